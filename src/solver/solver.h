@@ -1,0 +1,128 @@
+// The counting solver: the state of one run, the target reflection, the
+// memoised count and the driver that ties them to the text files.
+//
+// All arithmetic on the state is 32-bit signed two's complement: sums and
+// products wrap modulo 2^32 and division truncates toward zero. The wrapping
+// is done in unsigned arithmetic, never by overflowing a signed type.
+
+#ifndef TOVIK_SOLVER_SOLVER_H_
+#define TOVIK_SOLVER_SOLVER_H_
+
+#include <cassert>
+#include <cstdint>
+
+#include "textio/textio.h"
+
+namespace tovik {
+
+// The limits of one problem. Inputs outside them stop the program with
+// kErrorOutOfLimits, so that no table is ever indexed outside its range.
+inline constexpr int32_t kMaxPicks = 25;
+inline constexpr int32_t kMaxItems = 1000;
+inline constexpr int32_t kMaxValue = 1000;
+inline constexpr int32_t kMaxSum = 300;
+
+// Values up to this one are absent until an item marks them; values above it
+// always count as present for the last pick.
+inline constexpr int32_t kLastUnmarkedValue = 100;
+inline constexpr int16_t kAbsent = -1;
+
+inline constexpr int kErrorDivisionByZero = 200;
+inline constexpr int kErrorOutOfLimits = 201;
+
+inline constexpr Place kPlaceReadPickCount{0x0002, 0x0001};
+inline constexpr Place kPlaceReadTarget{0x0002, 0x0002};
+inline constexpr Place kPlaceReadItemCount{0x0002, 0x0003};
+inline constexpr Place kPlaceProblemLimits{0x0002, 0x0004};
+inline constexpr Place kPlaceReadItem{0x0002, 0x0005};
+inline constexpr Place kPlaceItemLimits{0x0002, 0x0006};
+inline constexpr Place kPlaceHalfPicks{0x0002, 0x0007};
+inline constexpr Place kPlaceTargetByCap{0x0002, 0x0008};
+inline constexpr Place kPlaceSumLimit{0x0002, 0x0009};
+inline constexpr Place kPlaceWriteAnswer{0x0002, 0x000A};
+
+struct MemoEntry {
+  int32_t count;
+  bool counted;
+};
+
+// Everything one run knows. Zero-initialised at the start of the run.
+struct SolverState {
+  int32_t pick_count;
+  int32_t target;
+  int32_t item_count;
+  int32_t cap;     // the largest value a single pick may take
+  int32_t usable;  // items[1..usable] may be picked
+  int32_t answer;
+  int16_t items[kMaxItems + 1];  // slot 0 stays 0 and stops every scan down
+  int16_t marks[kMaxValue + 2];  // value v at marks[v + 1], for v in -1..1000
+  MemoEntry memo[kMaxPicks + 1][kMaxSum + 1];  // [picks][sum]; row 0 unused
+};
+
+// Checked views of the tables; debug builds assert every index.
+inline int16_t& item_slot(SolverState& s, int32_t i) {
+  assert(i >= 0 && i <= kMaxItems);
+  return s.items[i];
+}
+inline int16_t& mark_of(SolverState& s, int32_t value) {
+  assert(value >= -1 && value <= kMaxValue);
+  return s.marks[value + 1];
+}
+inline MemoEntry& memo_entry(SolverState& s, int32_t picks, int32_t sum) {
+  assert(picks >= 1 && picks <= kMaxPicks);
+  assert(sum >= 0 && sum <= kMaxSum);
+  return s.memo[picks][sum];
+}
+
+inline int32_t wrap_add(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) +
+                              static_cast<uint32_t>(b));
+}
+inline int32_t wrap_sub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) -
+                              static_cast<uint32_t>(b));
+}
+inline int32_t wrap_mul(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) *
+                              static_cast<uint32_t>(b));
+}
+
+// Gives a / b truncated toward zero (-2147483648 / -1 wraps to itself).
+// Stops the program with kErrorDivisionByZero at `place` when b is 0.
+int32_t divide(int32_t a, int32_t b, Place place);
+
+// Reads the three problem numbers and the items from `in`, sets up the marks
+// and the memo rows, and marks every item that does not exceed the target.
+// Stops the program on a read failure, a malformed number or a number outside
+// the limits.
+void read_problem(SolverState& s, TextFile& in);
+
+// Sorts the items and finds the usable prefix and the cap.
+void prepare_items(SolverState& s);
+
+// Mirrors a target whose quotient by the cap exceeds half the pick count, when
+// the mirror image cap * pick_count - target is not negative, and lowers the
+// cap and the usable prefix to a target that fell below the cap. Stops the
+// program with kErrorDivisionByZero when the cap is 0.
+void reflect_target(SolverState& s);
+
+// Gives the answer for a prepared and reflected state: 0 when even
+// cap * pick_count falls short of the target, the count otherwise. Stops the
+// program with kErrorOutOfLimits when a target above kMaxSum would be counted.
+int32_t find_answer(SolverState& s);
+
+// Counts, modulo 2^32, the ordered selections of `picks` picks that reach
+// `sum`: every pick but the last takes a slot of items[1..usable], and the
+// last counts once when the sum left is within 0..cap and marked present.
+// Stores every count it computes in `memo`.
+// REQUIRES: 1 <= picks <= pick_count <= kMaxPicks, memo rows 1..pick_count
+// start not counted, 0 <= sum <= kMaxSum.
+int32_t count_ways(SolverState& s, int32_t picks, int32_t sum);
+
+// Runs the whole program and gives its exit status, 0; every failure stops
+// the program inside.
+int run();
+
+}  // namespace tovik
+
+#endif  // TOVIK_SOLVER_SOLVER_H_

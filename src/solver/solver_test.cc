@@ -1,0 +1,140 @@
+#include "solver/solver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace tovik {
+namespace {
+
+// A state as the driver leaves it after reading `items` with `pick_count`
+// and `target` and preparing them, before the reflection.
+std::unique_ptr<SolverState> prepared_state(int32_t pick_count, int32_t target,
+                                            const std::vector<int16_t>& items) {
+  auto s = std::make_unique<SolverState>();
+  s->pick_count = pick_count;
+  s->target = target;
+  s->item_count = static_cast<int32_t>(items.size());
+  for (int32_t v = -1; v <= kLastUnmarkedValue; ++v) mark_of(*s, v) = kAbsent;
+  for (int32_t i = 1; i <= s->item_count; ++i) {
+    const int16_t value = items[i - 1];
+    if (value <= target) mark_of(*s, value) = value;
+    item_slot(*s, i) = value;
+  }
+  prepare_items(*s);
+  return s;
+}
+
+struct CountCase {
+  std::vector<int16_t> items;
+  int32_t picks;
+  int32_t sum;
+  int32_t count;
+};
+
+// Single counts over a state where every item is marked and usable.
+TEST(Solver, CountsOrderedSelections) {
+  const CountCase cases[] = {
+      {{1, 2, 3}, 2, 5, 2},
+      {{1, 2, 3}, 3, 6, 7},
+      {{3, 1, 2}, 1, 2, 1},
+      {{1, 1}, 2, 2, 2},
+      {{1, 1}, 1, 1, 1},
+      {{101, 150}, 2, 252, 1},
+      {{0, 1, 2, 3}, 2, 3, 4},
+      {{1, 2, 3}, 1, 200, 0},
+      {{1, 2, 3}, 1, 0, 0},
+      {{0, 2}, 1, 0, 1},
+      {{1, 2, 3, 4, 5, 6}, 4, 17, 104},
+      {{1, 2, 3, 4, 5, 6}, 4, 18, 80},
+      {{0, 1, 1, 2, 1}, 25, 23, -2105330872},
+  };
+  for (const CountCase& c : cases) {
+    const int16_t largest = *std::max_element(c.items.begin(), c.items.end());
+    auto s = prepared_state(c.picks, largest, c.items);
+    EXPECT_EQ(count_ways(*s, c.picks, c.sum), c.count)
+        << c.picks << " picks to " << c.sum;
+  }
+}
+
+TEST(Solver, CountWrapsModulo32Bits) {
+  // 25 picks over fifty 0s and fifty 1s reaching 1: 25 * 50^24 selections.
+  std::vector<int16_t> items(50, 0);
+  items.insert(items.end(), 50, 1);
+  auto s = prepared_state(25, 1, items);
+  uint32_t expected = 25;
+  for (int i = 0; i < 24; ++i) expected *= 50;
+  EXPECT_EQ(count_ways(*s, 25, 1), static_cast<int32_t>(expected));
+}
+
+TEST(Solver, NothingUsableCountsNothing) {
+  auto s = prepared_state(2, 2, {1, 1});
+  s->usable = 0;
+  s->cap = 0;
+  EXPECT_EQ(count_ways(*s, 2, 0), 0);
+}
+
+struct ReflectCase {
+  int32_t pick_count;
+  int32_t target;
+  std::vector<int16_t> items;
+  int32_t reflected_target;
+  int32_t cap;
+  int32_t usable;
+};
+
+TEST(Solver, ReflectsTargets) {
+  const ReflectCase cases[] = {
+      {4, 17, {1, 2, 3, 4, 5, 6}, 17, 6, 6},  // 17 div 6 = 2 is not above 2
+      {4, 18, {1, 2, 3, 4, 5, 6}, 6, 6, 6},   // 18 div 6 = 3: 24 - 18
+      {3, 8, {3, 0, 2, 1}, 1, 1, 2},          // 9 - 8, cap lowered to 1
+      {2, 2, {1, 1}, 0, 0, 0},                // below every item
+      {2, 4, {0, 1, 2}, 0, 0, 1},             // product equal to the target
+      {3, 100, {1, 2, 3}, 100, 3, 3},         // product below the target
+      {1, 5, {5}, 0, 0, 0},
+      {1, 5, {0, 5}, 0, 0, 1},
+      {2, 5, {7, 1, 9, 2, 3}, 5, 3, 3},       // items above the target
+  };
+  for (const ReflectCase& c : cases) {
+    auto s = prepared_state(c.pick_count, c.target, c.items);
+    reflect_target(*s);
+    EXPECT_EQ(s->target, c.reflected_target) << c.pick_count << ", " << c.target;
+    EXPECT_EQ(s->cap, c.cap) << c.pick_count << ", " << c.target;
+    EXPECT_EQ(s->usable, c.usable) << c.pick_count << ", " << c.target;
+  }
+}
+
+TEST(Solver, PreparesSortedUsablePrefix) {
+  auto s = prepared_state(2, 5, {9, 5, 0, 5, 6, 1});
+  const int16_t sorted[] = {0, 0, 1, 5, 5, 6, 9};
+  EXPECT_TRUE(std::equal(std::begin(sorted), std::end(sorted), s->items));
+  EXPECT_EQ(s->usable, 4);
+  EXPECT_EQ(s->cap, 5);
+  // An item equal to the target is marked, one above it is not, and a value
+  // from 101 up counts as present without any item.
+  EXPECT_EQ(mark_of(*s, 5), 5);
+  EXPECT_EQ(mark_of(*s, 6), kAbsent);
+  EXPECT_EQ(mark_of(*s, 7), kAbsent);
+  EXPECT_NE(mark_of(*s, 101), kAbsent);
+}
+
+TEST(Solver, DividesTowardZero) {
+  const Place place{0, 0};
+  EXPECT_EQ(divide(7, 2, place), 3);
+  EXPECT_EQ(divide(-7, 2, place), -3);
+  EXPECT_EQ(divide(7, -2, place), -3);
+  EXPECT_EQ(divide(INT32_MIN, -1, place), INT32_MIN);
+}
+
+TEST(SolverDeathTest, StopsOnDivisionByZero) {
+  EXPECT_EXIT(divide(5, 0, kPlaceTargetByCap), testing::ExitedWithCode(200),
+              "");
+  auto s = prepared_state(2, 3, {5, 0});
+  EXPECT_EXIT(reflect_target(*s), testing::ExitedWithCode(200), "");
+}
+
+}  // namespace
+}  // namespace tovik

@@ -1,0 +1,207 @@
+// End-to-end runs of the real binary, each in a scratch folder of its own.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+
+namespace {
+
+struct RunResult {
+  int status;  // the exit status, or -1 when the process did not exit
+  std::string report;
+  bool out_exists;
+  std::string out;
+};
+
+struct RunOptions {
+  bool write_input = true;
+  bool close_stdout = false;
+  const char* old_out = nullptr;  // what "tovik.out" holds before the run
+};
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+RunResult run_tovik(const std::string& input, const RunOptions& options = {}) {
+  char pattern[] = "/tmp/tovik_run_XXXXXX";
+  const std::string dir = mkdtemp(pattern);
+  const std::string in_path = dir + "/tovik.in";
+  const std::string out_path = dir + "/tovik.out";
+  if (options.write_input) std::ofstream(in_path, std::ios::binary) << input;
+  if (options.old_out != nullptr) std::ofstream(out_path) << options.old_out;
+
+  int pipe_fds[2];
+  EXPECT_EQ(pipe(pipe_fds), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(127);
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    if (options.close_stdout) close(STDOUT_FILENO);
+    close(pipe_fds[0]);
+    close(pipe_fds[1]);
+    execl(TOVIK_BINARY, "tovik", "ignored", "arguments", nullptr);
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  RunResult result{};
+  char buffer[256];
+  ssize_t n;
+  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) {
+    result.report.append(buffer, n);
+  }
+  close(pipe_fds[0]);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.out_exists = access(out_path.c_str(), F_OK) == 0;
+  result.out = read_file(out_path);
+  unlink(in_path.c_str());
+  unlink(out_path.c_str());
+  rmdir(dir.c_str());
+  return result;
+}
+
+// The lines of an input file, each ended by CR LF.
+std::string lines(std::initializer_list<const char*> numbers) {
+  std::string text;
+  for (const char* number : numbers) text += std::string(number) + "\r\n";
+  return text;
+}
+
+std::string repeated_lines(const char* number, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += std::string(number) + "\r\n";
+  return text;
+}
+
+struct AnswerCase {
+  const char* what;
+  std::string input;
+  const char* out;
+};
+
+TEST(Tovik, WritesTheCount) {
+  const AnswerCase cases[] = {
+      {"pairs reaching 5", lines({"2", "5", "3", "1", "2", "3"}), "2\r\n"},
+      {"target 8 mirrored to 1", lines({"3", "8", "4", "0", "1", "2", "3"}),
+       "3\r\n"},
+      {"17 div 6 not above 2",
+       lines({"4", "17", "6", "1", "2", "3", "4", "5", "6"}), "104\r\n"},
+      {"18 mirrored to 6", lines({"4", "18", "6", "1", "2", "3", "4", "5", "6"}),
+       "10\r\n"},
+      {"mirrored below every item", lines({"2", "2", "2", "1", "1"}), "0\r\n"},
+      {"quick rejection", lines({"3", "100", "3", "1", "2", "3"}), "0\r\n"},
+      {"sums from 101 count as present", lines({"2", "252", "2", "101", "150"}),
+       "1\r\n"},
+      {"a pick of 0", lines({"2", "3", "4", "0", "1", "2", "3"}), "4\r\n"},
+      {"mirrored to 0", lines({"2", "4", "3", "0", "1", "2"}), "1\r\n"},
+      {"one pick without a 0", lines({"1", "5", "1", "5"}), "0\r\n"},
+      {"one pick with a 0", lines({"1", "5", "2", "0", "5"}), "1\r\n"},
+      {"no picks", lines({"0", "5", "3", "1", "2", "3"}), "0\r\n"},
+      {"count wraps negative", lines({"25", "23", "5", "0", "1", "1", "2", "1"}),
+       "-2105330872\r\n"},
+      {"25 * 50^24 wraps",
+       lines({"25", "1", "100"}) + repeated_lines("0", 50) +
+           repeated_lines("1", 50),
+       "1493172224\r\n"},
+      {"huge target mirrored into range", lines({"25", "24800", "1", "1000"}),
+       "0\r\n"},
+      {"input ends early", lines({"2", "1", "3", "1"}), "3\r\n"},
+      {"0x1A ends the input", lines({"2", "1", "3", "1"}) + "\x1a" "2\r\n",
+       "3\r\n"},
+      {"second number on a line ignored", "2 5\r\n3\r\n2\r\n1\r\n2\r\n",
+       "2\r\n"},
+      {"CR-only lines", "2\r5\r3\r1\r2\r3\r", "2\r\n"},
+      {"signs and hexadecimal", lines({"+2", "$5", "3", "$1", "$2", "+$3"}),
+       "2\r\n"},
+  };
+  for (const AnswerCase& c : cases) {
+    const RunResult r = run_tovik(c.input);
+    EXPECT_EQ(r.status, 0) << c.what;
+    EXPECT_EQ(r.report, "") << c.what;
+    EXPECT_EQ(r.out, c.out) << c.what;
+  }
+}
+
+struct FatalCase {
+  const char* what;
+  std::string input;
+  int status;
+  const char* report;
+};
+
+TEST(Tovik, StopsWithAReport) {
+  const FatalCase cases[] = {
+      {"malformed pick count", lines({"abc"}), 106,
+       "Runtime error 106 at 0002:0001.\r\n"},
+      {"malformed target", lines({"2", "5x"}), 106,
+       "Runtime error 106 at 0002:0002.\r\n"},
+      {"malformed item", lines({"2", "5", "3", "1", "2.0"}), 106,
+       "Runtime error 106 at 0002:0005.\r\n"},
+      {"no items", lines({"2", "5", "0"}), 200,
+       "Runtime error 200 at 0002:0008.\r\n"},
+      {"largest usable item 0", lines({"2", "3", "2", "5", "0"}), 200,
+       "Runtime error 200 at 0002:0008.\r\n"},
+      {"no picks, target 0", lines({"0", "0", "3", "1", "2", "3"}), 200,
+       "Runtime error 200 at 0002:0008.\r\n"},
+      {"LF-only lines", "2\n5\n3\n1\n2\n3\n", 200,
+       "Runtime error 200 at 0002:0008.\r\n"},
+      {"26 picks", lines({"26", "5", "1", "1"}), 201,
+       "Runtime error 201 at 0002:0004.\r\n"},
+      {"negative picks", lines({"-1", "5", "1", "1"}), 201,
+       "Runtime error 201 at 0002:0004.\r\n"},
+      {"negative target", lines({"2", "-1", "1", "1"}), 201,
+       "Runtime error 201 at 0002:0004.\r\n"},
+      {"1001 items", lines({"2", "5", "1001", "1"}), 201,
+       "Runtime error 201 at 0002:0004.\r\n"},
+      {"negative item count", lines({"2", "5", "-1"}), 201,
+       "Runtime error 201 at 0002:0004.\r\n"},
+      {"item above 1000", lines({"2", "5", "2", "1", "1001"}), 201,
+       "Runtime error 201 at 0002:0006.\r\n"},
+      {"negative item", lines({"2", "5", "2", "-1", "1"}), 201,
+       "Runtime error 201 at 0002:0006.\r\n"},
+      {"malformed before limits", lines({"26", "5", "x"}), 106,
+       "Runtime error 106 at 0002:0003.\r\n"},
+      {"target above 300 to count", lines({"2", "301", "2", "200", "200"}), 201,
+       "Runtime error 201 at 0002:0009.\r\n"},
+      {"mirrored target still above 300",
+       lines({"25", "24000", "1", "1000"}), 201,
+       "Runtime error 201 at 0002:0009.\r\n"},
+  };
+  for (const FatalCase& c : cases) {
+    const RunResult r = run_tovik(c.input, {.old_out = "stale"});
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.report, c.report) << c.what;
+    EXPECT_TRUE(r.out_exists) << c.what;
+    EXPECT_EQ(r.out, "") << c.what;
+  }
+}
+
+TEST(Tovik, MissingInputLeavesEmptyOutput) {
+  const RunResult r = run_tovik("", {.write_input = false, .old_out = "stale"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.report, "Runtime error 002 at 0001:0002.\r\n");
+  EXPECT_TRUE(r.out_exists);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(Tovik, ClosedStandardOutputKeepsTheReportOutOfTheFile) {
+  // With standard output closed, "tovik.out" would get its number if the
+  // program did not fill the gap first.
+  const RunResult r = run_tovik(lines({"2", "x"}), {.close_stdout = true});
+  EXPECT_EQ(r.status, 106);
+  EXPECT_EQ(r.report, "");
+  EXPECT_TRUE(r.out_exists);
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace

@@ -1,0 +1,369 @@
+#include "textio/textio.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace tovik {
+namespace {
+
+constexpr uint8_t kCtrlZ = 0x1A;
+constexpr uint8_t kCr = 0x0D;
+constexpr uint8_t kLf = 0x0A;
+constexpr uint8_t kBlank = 0x20;
+
+uint16_t g_pending_error = 0;
+
+// Repeats a system call for as long as a signal interrupts it.
+template <typename Call>
+auto retry_on_interrupt(Call call) {
+  decltype(call()) result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+// Empties the input buffer and fills it from the file. Gives false at the end
+// of the file, after a failed read (which becomes the pending error) and when
+// an error is already pending, so that every stage ends as at the end of the
+// file once anything has gone wrong.
+bool refill(TextFile& f) {
+  f.position = 0;
+  f.end = 0;
+  if (g_pending_error != 0) return false;
+  const ssize_t n = retry_on_interrupt(
+      [&] { return ::read(f.handle, f.buffer, kBufferSize); });
+  if (n < 0) {
+    set_pending_error(error_code(errno, SystemCall::kRead));
+    return false;
+  }
+  f.end = static_cast<uint16_t>(n);
+  return n > 0;
+}
+
+// Gives the next input byte without consuming it, or -1 at the end of file.
+int peek(TextFile& f) {
+  if (f.position == f.end && !refill(f)) return -1;
+  return f.buffer[f.position];
+}
+
+// Consumes the rest of the line: everything up to and including the next CR,
+// and a LF right after it. A LF alone does not end a line. A 0x1A byte ends
+// the text and stays unread.
+void skip_line(TextFile& f) {
+  for (;;) {
+    const int c = peek(f);
+    if (c < 0 || c == kCtrlZ) return;
+    ++f.position;
+    if (c == kCr) {
+      if (peek(f) == kLf) ++f.position;
+      return;
+    }
+  }
+}
+
+int decimal_digit(uint8_t c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
+
+int hex_digit(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Writes out the bytes waiting in the output buffer and empties it. Does
+// nothing when an error is pending, so that nothing after a failure reaches
+// the file.
+void flush_output(TextFile& f) {
+  const int length = f.position;
+  f.position = 0;
+  if (length == 0 || g_pending_error != 0) return;
+  const ssize_t n = retry_on_interrupt(
+      [&] { return ::write(f.handle, f.buffer, length); });
+  if (n < 0) {
+    set_pending_error(error_code(errno, SystemCall::kWrite));
+  } else if (n < length) {
+    set_pending_error(kErrorShortWrite);
+  }
+}
+
+void put_byte(TextFile& f, uint8_t byte) {
+  f.buffer[f.position++] = byte;
+  if (f.position == kBufferSize) flush_output(f);
+}
+
+// Opens `name` with `flags` into `f`, which starts closed and empty either way.
+void open_file(TextFile& f, const char* name, int flags, SystemCall call,
+               uint16_t mode) {
+  f.mode = kModeClosed;
+  f.position = 0;
+  f.end = 0;
+  const int fd = retry_on_interrupt([&] { return ::open(name, flags, 0666); });
+  if (fd < 0) {
+    set_pending_error(error_code(errno, call));
+    return;
+  }
+  f.handle = fd;
+  f.mode = mode;
+}
+
+void on_interrupt(int) { _exit(255); }
+
+void write_hex4(char* out, uint16_t value) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  for (int i = 3; i >= 0; --i) {
+    out[i] = kHexDigits[value & 0xF];
+    value = static_cast<uint16_t>(value >> 4);
+  }
+}
+
+// Copies the text `s` to `out` and gives the position after it.
+char* append(char* out, const char* s) {
+  while (*s != '\0') *out++ = *s++;
+  return out;
+}
+
+}  // namespace
+
+int error_code(int err, SystemCall call) {
+  switch (err) {
+    case ENOENT:
+      return call == SystemCall::kCreateOutput ? 3 : 2;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ETXTBSY:
+      return 5;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return 101;
+    case EROFS:
+      return 150;
+    case ENXIO:
+    case ENODEV:
+      return 152;
+    case EIO:
+      if (call == SystemCall::kWrite) return 160;
+      if (call == SystemCall::kRead) return 161;
+      return 162;
+    default:
+      return err;
+  }
+}
+
+int pending_error() { return g_pending_error; }
+
+void set_pending_error(int code) { g_pending_error = static_cast<uint16_t>(code); }
+
+void clear_pending_error() { g_pending_error = 0; }
+
+void prepare_process() {
+  struct sigaction action = {};
+  sigemptyset(&action.sa_mask);
+
+  // An interrupt that the caller chose to ignore (a background job) stays
+  // ignored, as it does for any well-behaved Unix tool.
+  struct sigaction inherited = {};
+  sigaction(SIGINT, nullptr, &inherited);
+  if (inherited.sa_handler != SIG_IGN) {
+    action.sa_handler = on_interrupt;
+    sigaction(SIGINT, &action, nullptr);
+  }
+
+  // Without these, a file-size limit or a vanished reader of standard output
+  // would kill the process by a signal, and its status would no longer say
+  // what failed.
+  action.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &action, nullptr);
+  sigaction(SIGPIPE, &action, nullptr);
+
+  // open() takes the lowest free number, so it fills the closed standard
+  // streams first; the first number above 2 means all three are in place.
+  for (;;) {
+    const int fd = retry_on_interrupt([] { return ::open("/dev/null", O_RDWR); });
+    if (fd < 0) break;
+    if (fd > STDERR_FILENO) {
+      ::close(fd);
+      break;
+    }
+  }
+}
+
+void create_output(TextFile& f, const char* name) {
+  open_file(f, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
+            SystemCall::kCreateOutput, kModeOutput);
+}
+
+void open_input(TextFile& f, const char* name) {
+  open_file(f, name, O_RDONLY | O_CLOEXEC, SystemCall::kOpenInput, kModeInput);
+}
+
+void open_files(TextFile& in, TextFile& out) {
+  create_output(out, "tovik.out");
+  check(kPlaceCreateOutput);
+  open_input(in, "tovik.in");
+  check(kPlaceOpenInput);
+}
+
+int32_t read_line_number(TextFile& f) {
+  if (g_pending_error != 0) return 0;
+  if (f.mode != kModeInput) {
+    set_pending_error(kErrorNotInput);
+    return 0;
+  }
+
+  // Find the number: skip control bytes and blanks, but not the end of text.
+  int c = peek(f);
+  while (c >= 0 && c <= kBlank && c != kCtrlZ) {
+    ++f.position;
+    c = peek(f);
+  }
+  if (c < 0 || c == kCtrlZ) return 0;
+
+  // Collect at most kMaxTokenLength bytes; the byte that ends the token, and
+  // anything after the limit, are left for skip_line().
+  uint8_t token[kMaxTokenLength];
+  int length = 0;
+  while (length < kMaxTokenLength && (c = peek(f)) > kBlank) {
+    token[length++] = static_cast<uint8_t>(c);
+    ++f.position;
+  }
+
+  int32_t value = 0;
+  if (!convert_token(token, length, &value)) {
+    set_pending_error(kErrorBadNumber);
+    return 0;
+  }
+  // A read that failed while the token was collected stays pending, and the
+  // rest of the line is left alone.
+  if (g_pending_error == 0) skip_line(f);
+  return value;
+}
+
+bool convert_token(const uint8_t* token, int length, int32_t* value) {
+  int i = 0;
+  bool negative = false;
+  if (i < length && (token[i] == '+' || token[i] == '-')) {
+    negative = token[i] == '-';
+    ++i;
+  }
+  if (i == length) return false;
+
+  uint32_t v = 0;
+  if (token[i] == '$') {
+    if (++i == length) return false;
+    for (; i < length; ++i) {
+      const int digit = hex_digit(token[i]);
+      if (digit < 0 || (v & 0xF0000000u) != 0) return false;
+      v = v << 4 | static_cast<uint32_t>(digit);
+    }
+    // A hexadecimal token is a bit pattern; the sign negates the pattern.
+    if (negative) v = 0u - v;
+  } else {
+    for (; i < length; ++i) {
+      const int digit = decimal_digit(token[i]);
+      if (digit < 0 || v >= 0x10000000u) return false;
+      v = v * 10 + static_cast<uint32_t>(digit);
+    }
+    // A decimal token must keep its sign, which limits it to the 32-bit range.
+    if (v != 0) {
+      if (negative) v = 0u - v;
+      const bool sign_bit = (v & 0x80000000u) != 0;
+      if (sign_bit != negative) return false;
+    }
+  }
+  *value = static_cast<int32_t>(v);
+  return true;
+}
+
+void write_result_line(TextFile& f, int32_t value) {
+  if (g_pending_error != 0) return;
+  if (f.mode != kModeOutput) {
+    set_pending_error(kErrorNotOutput);
+    return;
+  }
+  // The magnitude is taken in unsigned arithmetic so that -2147483648 needs
+  // no special case.
+  uint32_t magnitude = static_cast<uint32_t>(value);
+  if (value < 0) {
+    put_byte(f, '-');
+    magnitude = 0u - magnitude;
+  }
+  uint8_t digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<uint8_t>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (count > 0) put_byte(f, digits[--count]);
+  put_byte(f, kCr);
+  put_byte(f, kLf);
+}
+
+void close_file(TextFile& f) {
+  if (f.mode != kModeInput && f.mode != kModeOutput) {
+    set_pending_error(kErrorCloseNotOpen);
+    return;
+  }
+  if (f.mode == kModeOutput) flush_output(f);
+  // Linux releases the handle even when close() is interrupted, so EINTR is
+  // success here; a second close() could only fail.
+  if (::close(f.handle) != 0 && errno != EINTR) {
+    set_pending_error(error_code(errno, SystemCall::kClose));
+  }
+  f.mode = kModeClosed;
+}
+
+void close_files(TextFile& in, TextFile& out) {
+  close_file(in);
+  check(kPlaceCloseInput);
+  close_file(out);
+  check(kPlaceCloseOutput);
+}
+
+void check(Place place) {
+  if (g_pending_error != 0) fatal_stop(g_pending_error, place);
+}
+
+int format_report(char* out, int code, Place place) {
+  char* p = append(out, "Runtime error ");
+  const uint32_t c = static_cast<uint32_t>(code) & 0xFFFFu;
+  if (c >= 10000) *p++ = static_cast<char>('0' + c / 10000);
+  if (c >= 1000) *p++ = static_cast<char>('0' + c / 1000 % 10);
+  *p++ = static_cast<char>('0' + c / 100 % 10);
+  *p++ = static_cast<char>('0' + c / 10 % 10);
+  *p++ = static_cast<char>('0' + c % 10);
+  p = append(p, " at ");
+  write_hex4(p, place.segment);
+  p[4] = ':';
+  write_hex4(p + 5, place.offset);
+  p = append(p + 9, ".\r\n");
+  return static_cast<int>(p - out);
+}
+
+void fatal_stop(int code, Place place) {
+  char report[kMaxReportLength];
+  const int length = format_report(report, code, place);
+  // A failure to print the report cannot be reported anywhere else; the exit
+  // status still carries the code.
+  int done = 0;
+  while (done < length) {
+    const ssize_t n = retry_on_interrupt(
+        [&] { return ::write(STDOUT_FILENO, report + done, length - done); });
+    if (n <= 0) break;
+    done += static_cast<int>(n);
+  }
+  _exit(code & 0xFF);
+}
+
+}  // namespace tovik

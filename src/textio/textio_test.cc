@@ -1,0 +1,319 @@
+#include "textio/textio.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tovik {
+namespace {
+
+// A fresh folder for the files one test reads and writes.
+class TextIoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tovik_textio_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    clear_pending_error();
+  }
+  void TearDown() override {
+    clear_pending_error();
+    for (const char* name : {"in", "out"}) unlink(path(name).c_str());
+    rmdir(dir_.c_str());
+  }
+
+  std::string path(const char* name) const { return dir_ + "/" + name; }
+
+  // Reads `count` numbers from a file holding `bytes`, stopping early when an
+  // error becomes pending.
+  std::vector<int32_t> read_numbers(const std::string& bytes, int count) {
+    std::ofstream(path("in"), std::ios::binary) << bytes;
+    TextFile f{};
+    open_input(f, path("in").c_str());
+    EXPECT_EQ(pending_error(), 0);
+    std::vector<int32_t> values;
+    for (int i = 0; i < count && pending_error() == 0; ++i) {
+      values.push_back(read_line_number(f));
+    }
+    const int error = pending_error();
+    clear_pending_error();
+    close_file(f);
+    set_pending_error(error);
+    return values;
+  }
+
+  std::string file_bytes(const char* name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  std::string dir_;
+};
+
+struct TokenCase {
+  const char* token;
+  bool ok;
+  int32_t value;
+};
+
+TEST(TextIo, ConvertsTokens) {
+  const TokenCase cases[] = {
+      {"0", true, 0},
+      {"7", true, 7},
+      {"+7", true, 7},
+      {"-0", true, 0},
+      {"007", true, 7},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, INT32_MIN},
+      {"0000000000000000000000000000012", true, 12},
+      {"$1f", true, 31},
+      {"$1F", true, 31},
+      {"-$10", true, -16},
+      {"+$a", true, 10},
+      {"$FFFFFFFF", true, -1},
+      {"$80000000", true, INT32_MIN},
+      {"-$80000000", true, INT32_MIN},
+      {"$00000000000000000000000000007", true, 7},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"4294967296", false, 0},
+      {"2684354560", false, 0},
+      {"$100000000", false, 0},
+      {"12a", false, 0},
+      {"+", false, 0},
+      {"-", false, 0},
+      {"$", false, 0},
+      {"-$", false, 0},
+      {"1,5", false, 0},
+      {"1.5", false, 0},
+      {"++5", false, 0},
+      {"5-", false, 0},
+      {"$g", false, 0},
+      {"$$1", false, 0},
+      {"0x10", false, 0},
+      {"9\xff", false, 0},
+  };
+  for (const TokenCase& c : cases) {
+    const std::string token = c.token;
+    int32_t value = 12345;
+    const bool ok = convert_token(reinterpret_cast<const uint8_t*>(token.data()),
+                                  static_cast<int>(token.size()), &value);
+    EXPECT_EQ(ok, c.ok) << token;
+    EXPECT_EQ(value, c.ok ? c.value : 12345) << token;
+  }
+}
+
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  std::vector<int32_t> values;
+  int error;
+};
+
+TEST_F(TextIoTest, FollowsTheLineRules) {
+  const std::string zeros32(32, '0');
+  // 126 blanks put the digits of 12345 on bytes 127 to 131.
+  const std::string straddle = std::string(126, ' ') + "12345\r\n9\r\n";
+  // 127 bytes before the CR put it on byte 128 and its LF on byte 129.
+  const std::string split_crlf = std::string(126, ' ') + "4\r\n9\r\n";
+  const ReadCase cases[] = {
+      {"CR LF lines", "2\r\n5\r\n3\r\n", {2, 5, 3, 0}, 0},
+      {"CR-only lines", "2\r5\r3\r", {2, 5, 3, 0}, 0},
+      {"LF-only lines read only the first", "2\n5\n3\n", {2, 0, 0}, 0},
+      {"rest of a line is ignored", "3 4\r\n5\r\n", {3, 5}, 0},
+      {"junk after a number", "3 x,y\r\n5 $$\r\n", {3, 5}, 0},
+      {"blank and blank-only lines", "\r\n   \r\n\t\r\n8\r\n", {8}, 0},
+      {"control bytes before a number", std::string("\0\x01\x1f 9\r\n", 7),
+       {9},
+       0},
+      {"LF after CR LF is skipped", "1\r\n\n2\r\n", {1, 2}, 0},
+      {"CR CR", "1\r\r2\r", {1, 2}, 0},
+      {"no final line end", "1\r\n2", {1, 2, 0}, 0},
+      {"empty file", "", {0, 0}, 0},
+      {"0x1A first", "\x1a" "5\r\n", {0, 0}, 0},
+      {"0x1A ends the text", "7\r\n\x1a" "8\r\n", {7, 0, 0}, 0},
+      {"0x1A ends a token", "7\x1a" "8\r\n", {7, 0}, 0},
+      {"0x1A stops the line skip", "7 x\x1a\r\n8\r\n", {7, 0}, 0},
+      {"32-byte token", zeros32 + "12\r\n7\r\n", {0, 7}, 0},
+      {"33rd byte malformed is skipped", zeros32 + "x\r\n7\r\n", {0, 7}, 0},
+      {"number across the 128th byte", straddle, {12345, 9}, 0},
+      {"CR LF across the 128th byte", split_crlf, {4, 9}, 0},
+      {"CR alone as the 128th byte", std::string(126, ' ') + "4\r5\r", {4, 5},
+       0},
+      {"malformed number", "5\r\n12a\r\n7\r\n", {5, 0}, kErrorBadNumber},
+      {"malformed high byte", "\x80\r\n", {0}, kErrorBadNumber},
+  };
+  for (const ReadCase& c : cases) {
+    EXPECT_EQ(read_numbers(c.bytes, static_cast<int>(c.values.size())),
+              c.values)
+        << c.what;
+    EXPECT_EQ(pending_error(), c.error) << c.what;
+    clear_pending_error();
+  }
+}
+
+TEST_F(TextIoTest, PendingErrorStopsReading) {
+  std::ofstream(path("in"), std::ios::binary) << "1\r\n2\r\n";
+  TextFile f{};
+  open_input(f, path("in").c_str());
+  set_pending_error(kErrorBadNumber);
+  EXPECT_EQ(read_line_number(f), 0);
+  clear_pending_error();
+  EXPECT_EQ(read_line_number(f), 1);
+  close_file(f);
+}
+
+TEST_F(TextIoTest, ReportsReadFailure) {
+  // A folder opens for reading, but reading it fails with EISDIR.
+  TextFile f{};
+  open_input(f, dir_.c_str());
+  ASSERT_EQ(pending_error(), 0);
+  EXPECT_EQ(read_line_number(f), 0);
+  EXPECT_EQ(pending_error(), 5);
+  clear_pending_error();
+  close_file(f);
+}
+
+TEST_F(TextIoTest, ReportsOpenFailures) {
+  TextFile f{};
+  open_input(f, path("missing").c_str());
+  EXPECT_EQ(pending_error(), 2);
+  EXPECT_NE(f.mode, kModeInput);
+  clear_pending_error();
+  create_output(f, path("missing/out").c_str());
+  EXPECT_EQ(pending_error(), 3);
+  EXPECT_NE(f.mode, kModeOutput);
+}
+
+TEST_F(TextIoTest, RejectsOperationsInTheWrongMode) {
+  TextFile f{};
+  close_file(f);
+  EXPECT_EQ(pending_error(), kErrorCloseNotOpen);
+  clear_pending_error();
+  create_output(f, path("out").c_str());
+  read_line_number(f);
+  EXPECT_EQ(pending_error(), kErrorNotInput);
+  clear_pending_error();
+  close_file(f);
+  write_result_line(f, 1);
+  EXPECT_EQ(pending_error(), kErrorNotOutput);
+}
+
+TEST_F(TextIoTest, WritesSignedDecimalLines) {
+  const struct {
+    int32_t value;
+    const char* bytes;
+  } cases[] = {
+      {0, "0\r\n"},
+      {-5, "-5\r\n"},
+      {104, "104\r\n"},
+      {2147483647, "2147483647\r\n"},
+      {INT32_MIN, "-2147483648\r\n"},
+  };
+  for (const auto& c : cases) {
+    TextFile f{};
+    create_output(f, path("out").c_str());
+    write_result_line(f, c.value);
+    // Nothing reaches the file before the buffer fills or the file closes.
+    EXPECT_EQ(file_bytes("out"), "");
+    close_file(f);
+    EXPECT_EQ(pending_error(), 0);
+    EXPECT_EQ(file_bytes("out"), c.bytes);
+  }
+}
+
+TEST_F(TextIoTest, WritesOutAFullBuffer) {
+  TextFile f{};
+  create_output(f, path("out").c_str());
+  std::string expected;
+  for (int32_t i = 0; i < 30; ++i) {
+    write_result_line(f, -1000000 - i);
+    expected += std::to_string(-1000000 - i) + "\r\n";
+    // Exactly the whole buffers written so far are in the file.
+    EXPECT_EQ(file_bytes("out").size(),
+              expected.size() / kBufferSize * kBufferSize);
+  }
+  close_file(f);
+  EXPECT_EQ(file_bytes("out"), expected);
+}
+
+TEST_F(TextIoTest, ReportsWriteFailureAtClose) {
+  TextFile f{};
+  create_output(f, "/dev/full");
+  ASSERT_EQ(pending_error(), 0);
+  write_result_line(f, 7);
+  EXPECT_EQ(pending_error(), 0);
+  close_file(f);
+  EXPECT_EQ(pending_error(), 101);
+  EXPECT_EQ(f.mode, kModeClosed);
+}
+
+TEST(TextIo, MapsSystemErrors) {
+  const struct {
+    int err;
+    SystemCall call;
+    int code;
+  } cases[] = {
+      {ENOENT, SystemCall::kOpenInput, 2},
+      {ENOENT, SystemCall::kCreateOutput, 3},
+      {ENOTDIR, SystemCall::kOpenInput, 3},
+      {ELOOP, SystemCall::kCreateOutput, 3},
+      {ENAMETOOLONG, SystemCall::kOpenInput, 3},
+      {EMFILE, SystemCall::kOpenInput, 4},
+      {ENFILE, SystemCall::kCreateOutput, 4},
+      {EACCES, SystemCall::kCreateOutput, 5},
+      {EPERM, SystemCall::kOpenInput, 5},
+      {EISDIR, SystemCall::kRead, 5},
+      {ETXTBSY, SystemCall::kCreateOutput, 5},
+      {ENOSPC, SystemCall::kWrite, 101},
+      {EDQUOT, SystemCall::kWrite, 101},
+      {EFBIG, SystemCall::kWrite, 101},
+      {EROFS, SystemCall::kCreateOutput, 150},
+      {ENXIO, SystemCall::kOpenInput, 152},
+      {ENODEV, SystemCall::kOpenInput, 152},
+      {EIO, SystemCall::kWrite, 160},
+      {EIO, SystemCall::kRead, 161},
+      {EIO, SystemCall::kClose, 162},
+      {EIO, SystemCall::kOpenInput, 162},
+      {EBADF, SystemCall::kClose, EBADF},
+      {EINVAL, SystemCall::kRead, EINVAL},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error_code(c.err, c.call), c.code) << "errno " << c.err;
+  }
+}
+
+TEST(TextIo, FormatsTheFatalReport) {
+  const struct {
+    int code;
+    Place place;
+    const char* report;
+  } cases[] = {
+      {2, {0x0001, 0x0002}, "Runtime error 002 at 0001:0002.\r\n"},
+      {106, {0x0002, 0x000A}, "Runtime error 106 at 0002:000A.\r\n"},
+      {200, {0xABCD, 0xEF09}, "Runtime error 200 at ABCD:EF09.\r\n"},
+  };
+  for (const auto& c : cases) {
+    char out[kMaxReportLength];
+    const int length = format_report(out, c.code, c.place);
+    EXPECT_EQ(std::string(out, length), c.report);
+  }
+}
+
+TEST(TextIoDeathTest, FatalStopExitsWithTheCode) {
+  EXPECT_EXIT(fatal_stop(106, kPlaceOpenInput), testing::ExitedWithCode(106),
+              "");
+  set_pending_error(3);
+  EXPECT_EXIT(check(kPlaceCreateOutput), testing::ExitedWithCode(3), "");
+  clear_pending_error();
+}
+
+}  // namespace
+}  // namespace tovik
