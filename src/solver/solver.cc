@@ -86,8 +86,8 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
       const int32_t rest = wrap_sub(sum, item_slot(s, i));
       if (rest < 0) continue;
       const MemoEntry& below = memo_entry(s, picks - 1, rest);
-      total = wrap_add(total,
-                       below.counted ? below.count : count_ways(s, picks - 1, rest));
+      total = wrap_add(
+          total, below.counted ? below.count : count_ways(s, picks - 1, rest));
     }
     result = total;
   }

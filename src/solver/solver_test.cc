@@ -96,12 +96,13 @@ TEST(Solver, ReflectsTargets) {
       {3, 100, {1, 2, 3}, 100, 3, 3},         // product below the target
       {1, 5, {5}, 0, 0, 0},
       {1, 5, {0, 5}, 0, 0, 1},
-      {2, 5, {7, 1, 9, 2, 3}, 5, 3, 3},       // items above the target
+      {2, 5, {7, 1, 9, 2, 3}, 5, 3, 3},  // items above the target
   };
   for (const ReflectCase& c : cases) {
     auto s = prepared_state(c.pick_count, c.target, c.items);
     reflect_target(*s);
-    EXPECT_EQ(s->target, c.reflected_target) << c.pick_count << ", " << c.target;
+    EXPECT_EQ(s->target, c.reflected_target)
+        << c.pick_count << ", " << c.target;
     EXPECT_EQ(s->cap, c.cap) << c.pick_count << ", " << c.target;
     EXPECT_EQ(s->usable, c.usable) << c.pick_count << ", " << c.target;
   }

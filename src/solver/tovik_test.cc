@@ -2,8 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -21,9 +25,8 @@ struct RunResult {
 };
 
 struct RunOptions {
-  bool write_input = true;
   bool close_stdout = false;
-  const char* old_out = nullptr;  // what "tovik.out" holds before the run
+  rlim_t file_size_limit = RLIM_INFINITY;
 };
 
 std::string read_file(const std::string& path) {
@@ -31,43 +34,78 @@ std::string read_file(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-RunResult run_tovik(const std::string& input, const RunOptions& options = {}) {
-  char pattern[] = "/tmp/tovik_run_XXXXXX";
-  const std::string dir = mkdtemp(pattern);
-  const std::string in_path = dir + "/tovik.in";
-  const std::string out_path = dir + "/tovik.out";
-  if (options.write_input) std::ofstream(in_path, std::ios::binary) << input;
-  if (options.old_out != nullptr) std::ofstream(out_path) << options.old_out;
+// A scratch folder for one run; removed with the files the run leaves.
+class Scratch {
+ public:
+  Scratch() {
+    char pattern[] = "/tmp/tovik_run_XXXXXX";
+    dir_ = mkdtemp(pattern);
+  }
+  ~Scratch() {
+    unlink(path("tovik.in").c_str());
+    unlink(path("tovik.out").c_str());
+    rmdir(dir_.c_str());
+  }
+  const std::string& dir() const { return dir_; }
+  std::string path(const char* name) const { return dir_ + "/" + name; }
+  void write(const char* name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
 
+ private:
+  std::string dir_;
+};
+
+struct Child {
+  pid_t pid;
+  int report_fd;  // the read end of the child's standard output
+};
+
+// Starts the binary in `scratch` with SIGINT at its default and standard
+// output on a pipe.
+Child start_tovik(const Scratch& scratch, const RunOptions& options) {
   int pipe_fds[2];
   EXPECT_EQ(pipe(pipe_fds), 0);
   const pid_t pid = fork();
   if (pid == 0) {
-    if (chdir(dir.c_str()) != 0) _exit(127);
+    signal(SIGINT, SIG_DFL);
+    if (chdir(scratch.dir().c_str()) != 0) _exit(127);
     dup2(pipe_fds[1], STDOUT_FILENO);
     if (options.close_stdout) close(STDOUT_FILENO);
+    const rlimit limit{options.file_size_limit, options.file_size_limit};
+    setrlimit(RLIMIT_FSIZE, &limit);
     close(pipe_fds[0]);
     close(pipe_fds[1]);
     execl(TOVIK_BINARY, "tovik", "ignored", "arguments", nullptr);
     _exit(127);
   }
   close(pipe_fds[1]);
+  return {pid, pipe_fds[0]};
+}
+
+// Collects the report and waits for `child` to end.
+RunResult finish(const Scratch& scratch, Child child) {
   RunResult result{};
   char buffer[256];
   ssize_t n;
-  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) {
+  while ((n = read(child.report_fd, buffer, sizeof buffer)) > 0) {
     result.report.append(buffer, n);
   }
-  close(pipe_fds[0]);
+  close(child.report_fd);
   int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
+  waitpid(child.pid, &wait_status, 0);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.out_exists = access(out_path.c_str(), F_OK) == 0;
-  result.out = read_file(out_path);
-  unlink(in_path.c_str());
-  unlink(out_path.c_str());
-  rmdir(dir.c_str());
+  result.out_exists = access(scratch.path("tovik.out").c_str(), F_OK) == 0;
+  result.out = read_file(scratch.path("tovik.out"));
   return result;
+}
+
+// Runs the binary on `input`, over a stale "tovik.out" that it must empty.
+RunResult run_tovik(const std::string& input, const RunOptions& options = {}) {
+  Scratch scratch;
+  scratch.write("tovik.in", input);
+  scratch.write("tovik.out", "stale");
+  return finish(scratch, start_tovik(scratch, options));
 }
 
 // The lines of an input file, each ended by CR LF.
@@ -96,8 +134,8 @@ TEST(Tovik, WritesTheCount) {
        "3\r\n"},
       {"17 div 6 not above 2",
        lines({"4", "17", "6", "1", "2", "3", "4", "5", "6"}), "104\r\n"},
-      {"18 mirrored to 6", lines({"4", "18", "6", "1", "2", "3", "4", "5", "6"}),
-       "10\r\n"},
+      {"18 mirrored to 6",
+       lines({"4", "18", "6", "1", "2", "3", "4", "5", "6"}), "10\r\n"},
       {"mirrored below every item", lines({"2", "2", "2", "1", "1"}), "0\r\n"},
       {"quick rejection", lines({"3", "100", "3", "1", "2", "3"}), "0\r\n"},
       {"sums from 101 count as present", lines({"2", "252", "2", "101", "150"}),
@@ -107,8 +145,8 @@ TEST(Tovik, WritesTheCount) {
       {"one pick without a 0", lines({"1", "5", "1", "5"}), "0\r\n"},
       {"one pick with a 0", lines({"1", "5", "2", "0", "5"}), "1\r\n"},
       {"no picks", lines({"0", "5", "3", "1", "2", "3"}), "0\r\n"},
-      {"count wraps negative", lines({"25", "23", "5", "0", "1", "1", "2", "1"}),
-       "-2105330872\r\n"},
+      {"count wraps negative",
+       lines({"25", "23", "5", "0", "1", "1", "2", "1"}), "-2105330872\r\n"},
       {"25 * 50^24 wraps",
        lines({"25", "1", "100"}) + repeated_lines("0", 50) +
            repeated_lines("1", 50),
@@ -116,7 +154,9 @@ TEST(Tovik, WritesTheCount) {
       {"huge target mirrored into range", lines({"25", "24800", "1", "1000"}),
        "0\r\n"},
       {"input ends early", lines({"2", "1", "3", "1"}), "3\r\n"},
-      {"0x1A ends the input", lines({"2", "1", "3", "1"}) + "\x1a" "2\r\n",
+      {"0x1A ends the input",
+       lines({"2", "1", "3", "1"}) + "\x1a"
+                                     "2\r\n",
        "3\r\n"},
       {"second number on a line ignored", "2 5\r\n3\r\n2\r\n1\r\n2\r\n",
        "2\r\n"},
@@ -173,12 +213,11 @@ TEST(Tovik, StopsWithAReport) {
        "Runtime error 106 at 0002:0003.\r\n"},
       {"target above 300 to count", lines({"2", "301", "2", "200", "200"}), 201,
        "Runtime error 201 at 0002:0009.\r\n"},
-      {"mirrored target still above 300",
-       lines({"25", "24000", "1", "1000"}), 201,
-       "Runtime error 201 at 0002:0009.\r\n"},
+      {"mirrored target still above 300", lines({"25", "24000", "1", "1000"}),
+       201, "Runtime error 201 at 0002:0009.\r\n"},
   };
   for (const FatalCase& c : cases) {
-    const RunResult r = run_tovik(c.input, {.old_out = "stale"});
+    const RunResult r = run_tovik(c.input);
     EXPECT_EQ(r.status, c.status) << c.what;
     EXPECT_EQ(r.report, c.report) << c.what;
     EXPECT_TRUE(r.out_exists) << c.what;
@@ -187,7 +226,9 @@ TEST(Tovik, StopsWithAReport) {
 }
 
 TEST(Tovik, MissingInputLeavesEmptyOutput) {
-  const RunResult r = run_tovik("", {.write_input = false, .old_out = "stale"});
+  Scratch scratch;
+  scratch.write("tovik.out", "stale");
+  const RunResult r = finish(scratch, start_tovik(scratch, {}));
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.report, "Runtime error 002 at 0001:0002.\r\n");
   EXPECT_TRUE(r.out_exists);
@@ -201,6 +242,34 @@ TEST(Tovik, ClosedStandardOutputKeepsTheReportOutOfTheFile) {
   EXPECT_EQ(r.status, 106);
   EXPECT_EQ(r.report, "");
   EXPECT_TRUE(r.out_exists);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(Tovik, FileSizeLimitIsAWriteError) {
+  // Without SIGXFSZ ignored, the limit would kill the process instead.
+  const RunResult r =
+      run_tovik(lines({"2", "5", "3", "1", "2", "3"}), {.file_size_limit = 0});
+  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(Tovik, InterruptEndsWith255AndNoReport) {
+  Scratch scratch;
+  // Opening a FIFO waits for a writer, which never comes.
+  ASSERT_EQ(mkfifo(scratch.path("tovik.in").c_str(), 0600), 0);
+  const Child child = start_tovik(scratch, {});
+  // "tovik.out" is created after the handler is in place and before the
+  // input is opened, so once it exists the interrupt is caught.
+  const std::string out_path = scratch.path("tovik.out");
+  for (int i = 0; i < 5000 && access(out_path.c_str(), F_OK) != 0; ++i) {
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+  }
+  kill(child.pid, SIGINT);
+  const RunResult r = finish(scratch, child);
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.report, "");
   EXPECT_EQ(r.out, "");
 }
 

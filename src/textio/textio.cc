@@ -80,8 +80,8 @@ void flush_output(TextFile& f) {
   const int length = f.position;
   f.position = 0;
   if (length == 0 || g_pending_error != 0) return;
-  const ssize_t n = retry_on_interrupt(
-      [&] { return ::write(f.handle, f.buffer, length); });
+  const ssize_t n =
+      retry_on_interrupt([&] { return ::write(f.handle, f.buffer, length); });
   if (n < 0) {
     set_pending_error(error_code(errno, SystemCall::kWrite));
   } else if (n < length) {
@@ -163,7 +163,9 @@ int error_code(int err, SystemCall call) {
 
 int pending_error() { return g_pending_error; }
 
-void set_pending_error(int code) { g_pending_error = static_cast<uint16_t>(code); }
+void set_pending_error(int code) {
+  g_pending_error = static_cast<uint16_t>(code);
+}
 
 void clear_pending_error() { g_pending_error = 0; }
 
@@ -190,7 +192,8 @@ void prepare_process() {
   // open() takes the lowest free number, so it fills the closed standard
   // streams first; the first number above 2 means all three are in place.
   for (;;) {
-    const int fd = retry_on_interrupt([] { return ::open("/dev/null", O_RDWR); });
+    const int fd =
+        retry_on_interrupt([] { return ::open("/dev/null", O_RDWR); });
     if (fd < 0) break;
     if (fd > STDERR_FILENO) {
       ::close(fd);

@@ -103,8 +103,9 @@ TEST(TextIo, ConvertsTokens) {
   for (const TokenCase& c : cases) {
     const std::string token = c.token;
     int32_t value = 12345;
-    const bool ok = convert_token(reinterpret_cast<const uint8_t*>(token.data()),
-                                  static_cast<int>(token.size()), &value);
+    const bool ok =
+        convert_token(reinterpret_cast<const uint8_t*>(token.data()),
+                      static_cast<int>(token.size()), &value);
     EXPECT_EQ(ok, c.ok) << token;
     EXPECT_EQ(value, c.ok ? c.value : 12345) << token;
   }
@@ -130,22 +131,37 @@ TEST_F(TextIoTest, FollowsTheLineRules) {
       {"rest of a line is ignored", "3 4\r\n5\r\n", {3, 5}, 0},
       {"junk after a number", "3 x,y\r\n5 $$\r\n", {3, 5}, 0},
       {"blank and blank-only lines", "\r\n   \r\n\t\r\n8\r\n", {8}, 0},
-      {"control bytes before a number", std::string("\0\x01\x1f 9\r\n", 7),
+      {"control bytes before a number",
+       std::string("\0\x01\x1f 9\r\n", 7),
        {9},
        0},
       {"LF after CR LF is skipped", "1\r\n\n2\r\n", {1, 2}, 0},
       {"CR CR", "1\r\r2\r", {1, 2}, 0},
       {"no final line end", "1\r\n2", {1, 2, 0}, 0},
       {"empty file", "", {0, 0}, 0},
-      {"0x1A first", "\x1a" "5\r\n", {0, 0}, 0},
-      {"0x1A ends the text", "7\r\n\x1a" "8\r\n", {7, 0, 0}, 0},
-      {"0x1A ends a token", "7\x1a" "8\r\n", {7, 0}, 0},
+      {"0x1A first",
+       "\x1a"
+       "5\r\n",
+       {0, 0},
+       0},
+      {"0x1A ends the text",
+       "7\r\n\x1a"
+       "8\r\n",
+       {7, 0, 0},
+       0},
+      {"0x1A ends a token",
+       "7\x1a"
+       "8\r\n",
+       {7, 0},
+       0},
       {"0x1A stops the line skip", "7 x\x1a\r\n8\r\n", {7, 0}, 0},
       {"32-byte token", zeros32 + "12\r\n7\r\n", {0, 7}, 0},
       {"33rd byte malformed is skipped", zeros32 + "x\r\n7\r\n", {0, 7}, 0},
       {"number across the 128th byte", straddle, {12345, 9}, 0},
       {"CR LF across the 128th byte", split_crlf, {4, 9}, 0},
-      {"CR alone as the 128th byte", std::string(126, ' ') + "4\r5\r", {4, 5},
+      {"CR alone as the 128th byte",
+       std::string(126, ' ') + "4\r5\r",
+       {4, 5},
        0},
       {"malformed number", "5\r\n12a\r\n7\r\n", {5, 0}, kErrorBadNumber},
       {"malformed high byte", "\x80\r\n", {0}, kErrorBadNumber},
