@@ -67,7 +67,8 @@ void clear_pending_error();
 // Prepares the process before any file is touched: a keyboard interrupt ends
 // the program with status 255 and no report, SIGXFSZ is ignored so that a
 // file-size limit shows up as a write error, and any closed standard stream is
-// reopened on /dev/null so that no later file can take its number.
+// reopened on /dev/null so that no later file can take its number. Never
+// stops the program; a step the system refuses is left out.
 void prepare_process();
 
 // Creates (or empties) `name` for output. On failure stores the mapped code as
@@ -112,10 +113,12 @@ void close_files(TextFile& in, TextFile& out);
 // Stops the program through fatal_stop() when an error is pending.
 void check(Place place);
 
-// Writes the fatal report for `code` at `place` into `out` and gives its
-// length: "Runtime error NNN at SSSS:OOOO." and CR LF.
-// REQUIRES: `out` has room for kMaxReportLength bytes.
 inline constexpr int kMaxReportLength = 40;
+
+// Writes the fatal report for `code` at `place` into `out` and gives its
+// length: "Runtime error NNN at SSSS:OOOO." and CR LF, the code in at least
+// three digits.
+// REQUIRES: `out` has room for kMaxReportLength bytes.
 int format_report(char* out, int code, Place place);
 
 // Prints the fatal report on standard output and ends the process with the
