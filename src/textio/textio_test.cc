@@ -42,10 +42,8 @@ class TextIoTest : public ::testing::Test {
     for (int i = 0; i < count && pending_error() == 0; ++i) {
       values.push_back(read_line_number(f));
     }
-    const int error = pending_error();
-    clear_pending_error();
+    // Closing an input file leaves the pending error as it is.
     close_file(f);
-    set_pending_error(error);
     return values;
   }
 
