@@ -155,9 +155,7 @@ TEST(Tovik, WritesTheCount) {
        "0\r\n"},
       {"input ends early", lines({"2", "1", "3", "1"}), "3\r\n"},
       {"0x1A ends the input",
-       lines({"2", "1", "3", "1"}) + "\x1a"
-                                     "2\r\n",
-       "3\r\n"},
+       lines({"2", "1", "3", "1"}) + std::string("\x1a") + "2\r\n", "3\r\n"},
       {"second number on a line ignored", "2 5\r\n3\r\n2\r\n1\r\n2\r\n",
        "2\r\n"},
       {"CR-only lines", "2\r5\r3\r1\r2\r3\r", "2\r\n"},

@@ -118,6 +118,7 @@ struct ReadCase {
 
 TEST_F(TextIoTest, FollowsTheLineRules) {
   const std::string zeros32(32, '0');
+  const std::string ctrl_z = "\x1a";
   // 126 blanks put the digits of 12345 on bytes 127 to 131.
   const std::string straddle = std::string(126, ' ') + "12345\r\n9\r\n";
   // 127 bytes before the CR put it on byte 128 and its LF on byte 129.
@@ -137,21 +138,9 @@ TEST_F(TextIoTest, FollowsTheLineRules) {
       {"CR CR", "1\r\r2\r", {1, 2}, 0},
       {"no final line end", "1\r\n2", {1, 2, 0}, 0},
       {"empty file", "", {0, 0}, 0},
-      {"0x1A first",
-       "\x1a"
-       "5\r\n",
-       {0, 0},
-       0},
-      {"0x1A ends the text",
-       "7\r\n\x1a"
-       "8\r\n",
-       {7, 0, 0},
-       0},
-      {"0x1A ends a token",
-       "7\x1a"
-       "8\r\n",
-       {7, 0},
-       0},
+      {"0x1A first", ctrl_z + "5\r\n", {0, 0}, 0},
+      {"0x1A ends the text", "7\r\n" + ctrl_z + "8\r\n", {7, 0, 0}, 0},
+      {"0x1A ends a token", "7" + ctrl_z + "8\r\n", {7, 0}, 0},
       {"0x1A stops the line skip", "7 x\x1a\r\n8\r\n", {7, 0}, 0},
       {"32-byte token", zeros32 + "12\r\n7\r\n", {0, 7}, 0},
       {"33rd byte malformed is skipped", zeros32 + "x\r\n7\r\n", {0, 7}, 0},
