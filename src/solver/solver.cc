@@ -1,6 +1,7 @@
 #include "solver/solver.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tovik {
 namespace {
@@ -10,6 +11,46 @@ int32_t read_checked(TextFile& in, Place place) {
   const int32_t value = read_line_number(in);
   check(place);
   return value;
+}
+
+// The polynomials below hold one coefficient per sum, 0..degree, and wrap
+// modulo 2^32 like every count; products are cut off above `degree`.
+
+// out = a * b, in one pass over b for each nonzero coefficient of a.
+// REQUIRES: out is neither a nor b.
+void multiply(const uint32_t* a, const uint32_t* b, uint32_t* out,
+              int32_t degree) {
+  std::fill(out, out + degree + 1, 0u);
+  for (int32_t i = 0; i <= degree; ++i) {
+    const uint32_t factor = a[i];
+    if (factor == 0) continue;
+    for (int32_t j = 0; j <= degree - i; ++j) out[i + j] += factor * b[j];
+  }
+}
+
+// out = a * a, with each cross term taken once and doubled.
+// REQUIRES: out is not a.
+void square(const uint32_t* a, uint32_t* out, int32_t degree) {
+  std::fill(out, out + degree + 1, 0u);
+  for (int32_t i = 0; 2 * i <= degree; ++i) {
+    const uint32_t factor = a[i];
+    if (factor == 0) continue;
+    out[2 * i] += factor * factor;
+    const uint32_t twice = 2 * factor;
+    for (int32_t j = i + 1; j <= degree - i; ++j) out[i + j] += twice * a[j];
+  }
+}
+
+// The coefficient of degree `degree` in a * b.
+uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree) {
+  uint32_t total = 0;
+  for (int32_t i = 0; i <= degree; ++i) total += a[i] * b[degree - i];
+  return total;
+}
+
+// Whether the last pick may land on a remaining sum of `rest`.
+bool last_pick_fits(SolverState& s, int32_t rest) {
+  return rest >= 0 && rest <= s.cap && mark_of(s, rest) != kAbsent;
 }
 
 }  // namespace
@@ -30,11 +71,6 @@ void read_problem(SolverState& s, TextFile& in) {
   }
 
   for (int32_t v = -1; v <= kLastUnmarkedValue; ++v) mark_of(s, v) = kAbsent;
-  for (int32_t picks = 1; picks <= s.pick_count; ++picks) {
-    for (int32_t sum = 0; sum <= kMaxSum; ++sum) {
-      memo_entry(s, picks, sum).counted = false;
-    }
-  }
 
   for (int32_t i = 1; i <= s.item_count; ++i) {
     const int32_t t = read_checked(in, kPlaceReadItem);
@@ -46,7 +82,16 @@ void read_problem(SolverState& s, TextFile& in) {
 }
 
 void prepare_items(SolverState& s) {
-  std::sort(s.items + 1, s.items + 1 + s.item_count);
+  // The values lie in 0..kMaxValue, so counting each value and writing the
+  // values back in order sorts the items in two passes.
+  uint16_t held[kMaxValue + 1] = {};
+  for (int32_t i = 1; i <= s.item_count; ++i) ++held[item_slot(s, i)];
+  int32_t slot = 1;
+  for (int32_t value = 0; value <= kMaxValue; ++value) {
+    for (int32_t k = held[value]; k > 0; --k) {
+      item_slot(s, slot++) = static_cast<int16_t>(value);
+    }
+  }
   // Slot 0 holds 0, which is never above a target of 0 or more.
   s.usable = s.item_count;
   while (item_slot(s, s.usable) > s.target) --s.usable;
@@ -74,27 +119,70 @@ int32_t find_answer(SolverState& s) {
   return count_ways(s, s.pick_count, s.target);
 }
 
+// The count as a polynomial power. Let C(x) have, at each degree v, the
+// number of usable slots holding v, and let L(x) have 1 at each remaining
+// sum that the last pick may take. Every pick but the last adds a slot's
+// value to the sum, so the count for (picks, sum) is the coefficient of
+// x^sum in C^(picks - 1) * L: the slot-by-slot recursion with equal values
+// grouped and all the sums of one pick count taken at once. The power comes
+// from repeated squaring, and the counts are multiplied by each square that
+// the binary form of picks - 1 calls for. 25 picks cost four squarings of
+// polynomials cut off at `sum`, where the recursion visits every slot for
+// every pair of picks and sum.
+//
+// L is made of a few runs of ones, so the first product, by L, is taken
+// through its edges E = L * (1 - x), which are nonzero only where a run
+// starts or ends: L * B is the running sum of E * B, and multiply() skips
+// the zero coefficients of E.
+//
+// The rows of `memo`: the base row holds C^(2^k); the counts row holds the
+// edges of L, then C^m * L, which is the count for m + 1 picks at every sum;
+// the spare row takes each new product.
 int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
-  int32_t result = 0;
-  if (picks == 1) {
-    // The last pick is the value the sum needs, if that value may be picked.
-    if (sum >= 0 && sum <= s.cap && mark_of(s, sum) != kAbsent) result = 1;
-  } else {
-    int32_t total = 0;
-    const int32_t bound = s.usable;
-    for (int32_t i = 1; i <= bound; ++i) {
-      const int32_t rest = wrap_sub(sum, item_slot(s, i));
-      if (rest < 0) continue;
-      const MemoEntry& below = memo_entry(s, picks - 1, rest);
-      total = wrap_add(
-          total, below.counted ? below.count : count_ways(s, picks - 1, rest));
-    }
-    result = total;
+  if (picks == 1) return last_pick_fits(s, sum) ? 1 : 0;
+
+  uint32_t* base = memo_row(s, 0);
+  uint32_t* counts = memo_row(s, 1);
+  uint32_t* spare = memo_row(s, 2);
+  std::fill(base, base + sum + 1, 0u);
+  for (int32_t i = 1; i <= s.usable; ++i) {
+    const int32_t value = item_slot(s, i);
+    if (value <= sum) ++base[value];
   }
-  MemoEntry& entry = memo_entry(s, picks, sum);
-  entry.count = result;
-  entry.counted = true;
-  return result;
+  bool fits_before = false;
+  for (int32_t rest = 0; rest <= sum; ++rest) {
+    const bool fits = last_pick_fits(s, rest);
+    counts[rest] =
+        static_cast<uint32_t>(fits) - static_cast<uint32_t>(fits_before);
+    fits_before = fits;
+  }
+
+  // The lowest bit of the power brings in L.
+  auto power = static_cast<uint32_t>(picks - 1);
+  while ((power & 1) == 0) {
+    power >>= 1;
+    square(base, spare, sum);
+    std::swap(base, spare);
+  }
+  multiply(counts, base, spare, sum);
+  std::swap(counts, spare);
+  for (int32_t k = 1; k <= sum; ++k) counts[k] += counts[k - 1];
+
+  // Each higher bit multiplies the counts by its square; of the last product
+  // only the coefficient at `sum` is needed.
+  for (;;) {
+    power >>= 1;
+    if (power == 0) return static_cast<int32_t>(counts[sum]);
+    square(base, spare, sum);
+    std::swap(base, spare);
+    if ((power & 1) != 0) {
+      if (power == 1) {
+        return static_cast<int32_t>(top_coefficient(counts, base, sum));
+      }
+      multiply(counts, base, spare, sum);
+      std::swap(counts, spare);
+    }
+  }
 }
 
 int run() {

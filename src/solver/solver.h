@@ -1,5 +1,5 @@
 // The counting solver: the state of one run, the target reflection, the
-// memoised count and the driver that ties them to the text files.
+// count and the driver that ties them to the text files.
 //
 // All arithmetic on the state is 32-bit signed two's complement: sums and
 // products wrap modulo 2^32 and division truncates toward zero. The wrapping
@@ -41,10 +41,8 @@ inline constexpr Place kPlaceTargetByCap{0x0002, 0x0008};
 inline constexpr Place kPlaceSumLimit{0x0002, 0x0009};
 inline constexpr Place kPlaceWriteAnswer{0x0002, 0x000A};
 
-struct MemoEntry {
-  int32_t count;
-  bool counted;
-};
+// The rows that count_ways works in; see count_ways for what they hold.
+inline constexpr int kMemoRows = 3;
 
 // Everything one run knows. Zero-initialised at the start of the run.
 struct SolverState {
@@ -56,7 +54,7 @@ struct SolverState {
   int32_t answer;
   int16_t items[kMaxItems + 1];  // slot 0 stays 0 and stops every scan down
   int16_t marks[kMaxValue + 2];  // value v at marks[v + 1], for v in -1..1000
-  MemoEntry memo[kMaxPicks + 1][kMaxSum + 1];  // [picks][sum]; row 0 unused
+  uint32_t memo[kMemoRows][kMaxSum + 1];  // counts by sum, wrapped to 32 bits
 };
 
 // Checked views of the tables; debug builds assert every index.
@@ -68,10 +66,9 @@ inline int16_t& mark_of(SolverState& s, int32_t value) {
   assert(value >= -1 && value <= kMaxValue);
   return s.marks[value + 1];
 }
-inline MemoEntry& memo_entry(SolverState& s, int32_t picks, int32_t sum) {
-  assert(picks >= 1 && picks <= kMaxPicks);
-  assert(sum >= 0 && sum <= kMaxSum);
-  return s.memo[picks][sum];
+inline uint32_t* memo_row(SolverState& s, int row) {
+  assert(row >= 0 && row < kMemoRows);
+  return s.memo[row];
 }
 
 inline int32_t wrap_add(int32_t a, int32_t b) {
@@ -92,12 +89,13 @@ inline int32_t wrap_mul(int32_t a, int32_t b) {
 int32_t divide(int32_t a, int32_t b, Place place);
 
 // Reads the three problem numbers and the items from `in`, sets up the marks
-// and the memo rows, and marks every item that does not exceed the target.
+// and marks every item that does not exceed the target.
 // Stops the program on a read failure, a malformed number or a number outside
 // the limits.
 void read_problem(SolverState& s, TextFile& in);
 
 // Sorts the items and finds the usable prefix and the cap.
+// REQUIRES: every item in 0..kMaxValue, as read_problem leaves them.
 void prepare_items(SolverState& s);
 
 // Mirrors a target whose quotient by the cap exceeds half the pick count, when
@@ -114,9 +112,9 @@ int32_t find_answer(SolverState& s);
 // Counts, modulo 2^32, the ordered selections of `picks` picks that reach
 // `sum`: every pick but the last takes a slot of items[1..usable], and the
 // last counts once when the sum left is within 0..cap and marked present.
-// Stores every count it computes in `memo`.
-// REQUIRES: 1 <= picks <= pick_count <= kMaxPicks, memo rows 1..pick_count
-// start not counted, 0 <= sum <= kMaxSum.
+// Works in `memo` and keeps nothing there between calls.
+// REQUIRES: 1 <= picks <= kMaxPicks, 0 <= sum <= kMaxSum, items[1..usable]
+// in 0..kMaxValue.
 int32_t count_ways(SolverState& s, int32_t picks, int32_t sum);
 
 // Runs the whole program and gives its exit status, 0; every failure stops

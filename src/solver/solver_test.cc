@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace tovik {
@@ -75,6 +76,68 @@ TEST(Solver, NothingUsableCountsNothing) {
   s->usable = 0;
   s->cap = 0;
   EXPECT_EQ(count_ways(*s, 2, 0), 0);
+}
+
+// The count taken slot by slot, as the rules state it: each pick but the last
+// takes every usable slot in turn, the last counts when the sum left fits,
+// and each (picks, sum) is counted once.
+class ReferenceCount {
+ public:
+  explicit ReferenceCount(SolverState& s) : s_(s) {}
+
+  int32_t operator()(int32_t picks, int32_t sum) {
+    if (picks == 1) {
+      return sum >= 0 && sum <= s_.cap && mark_of(s_, sum) != kAbsent;
+    }
+    Entry& entry = memo_[picks][sum];
+    if (entry.counted) return entry.count;
+    int32_t total = 0;
+    for (int32_t i = 1; i <= s_.usable; ++i) {
+      const int32_t rest = sum - item_slot(s_, i);
+      if (rest >= 0) total = wrap_add(total, (*this)(picks - 1, rest));
+    }
+    entry = {total, true};
+    return total;
+  }
+
+ private:
+  struct Entry {
+    int32_t count = 0;
+    bool counted = false;
+  };
+  SolverState& s_;
+  Entry memo_[kMaxPicks + 1][kMaxSum + 1];
+};
+
+// Random prepared states within the limits, from a few items to a full list,
+// over small values (whose counts wrap) and values up to the largest sums.
+TEST(Solver, CountMatchesSlotBySlotRecursion) {
+  std::mt19937 random(20261222);
+  auto uniform = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  int wrapped = 0;
+  for (int round = 0; round < 300; ++round) {
+    const int item_count =
+        round % 10 == 0 ? uniform(300, kMaxItems) : uniform(0, 40);
+    const int largest = uniform(0, 3) == 0 ? 3 : uniform(1, kMaxSum + 20);
+    std::vector<int16_t> items(item_count);
+    for (int16_t& item : items)
+      item = static_cast<int16_t>(uniform(0, largest));
+    const int32_t pick_count = uniform(1, kMaxPicks);
+    auto s = prepared_state(pick_count, uniform(0, kMaxSum), items);
+    ReferenceCount reference(*s);
+    for (int trial = 0; trial < 4; ++trial) {
+      const int32_t picks = uniform(1, pick_count);
+      const int32_t sum = uniform(0, kMaxSum);
+      const int32_t expected = reference(picks, sum);
+      if (expected < 0) ++wrapped;
+      ASSERT_EQ(count_ways(*s, picks, sum), expected)
+          << "round " << round << ": " << picks << " picks to " << sum;
+    }
+  }
+  // Negative counts show that the states reach counts that wrap.
+  EXPECT_GT(wrapped, 20);
 }
 
 struct ReflectCase {

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Times the release tovik against the floor program on one input and counts
+# tovik's instructions:
+#
+#   bench/run.sh [PICKS TARGET]    one input (default 25 300, the hardest)
+#   bench/run.sh --table           targets 50, 100, 200 and 300 at 25 picks
+#
+# Each input is timed in rounds; in every round hyperfine runs the floor and
+# tovik back to back, and the round's ratio is tovik's median over the
+# floor's. The ratio printed is the median over the rounds, so that a slow
+# patch of the machine lands on both programs alike. The instruction count
+# is callgrind's, for the whole process.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+rounds=${TOVIK_BENCH_ROUNDS:-11}
+runs=${TOVIK_BENCH_RUNS:-300}
+
+need=()
+command -v hyperfine >/dev/null || need+=(hyperfine)
+command -v valgrind >/dev/null || need+=(valgrind)
+if ((${#need[@]} > 0)); then
+  if [[ $(id -u) -ne 0 ]]; then
+    echo "bench/run.sh: needs ${need[*]}; install them as root" >&2
+    exit 1
+  fi
+  apt-get update -q
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}"
+fi
+
+cmake --preset release >/dev/null
+cmake --build --preset release --target tovik tovik_floor make_input >/dev/null
+build=$PWD/build/release
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+cd "$scratch"
+
+# Gives the median of the numbers on standard input, one per line.
+median() {
+  sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+measure() {
+  local picks=$1 target=$2
+  "$build/make_input" "$picks" "$target" >tovik.in
+  "$build/tovik"
+  local answer
+  answer=$(tr -d '\r' <tovik.out)
+
+  local ratios=() floor_us=() tovik_us=()
+  for ((round = 0; round < rounds; ++round)); do
+    hyperfine -N --style none --warmup 20 --runs "$runs" --export-csv round.csv \
+      "$build/tovik_floor" "$build/tovik" >/dev/null 2>hyperfine.log || { cat hyperfine.log >&2; exit 1; }
+    # Rows 2 and 3 are the floor and tovik; column 4 is the median in seconds.
+    local f t
+    f=$(awk -F, 'NR == 2 { print $4 }' round.csv)
+    t=$(awk -F, 'NR == 3 { print $4 }' round.csv)
+    ratios+=("$(awk -v f="$f" -v t="$t" 'BEGIN { printf "%.4f", t / f }')")
+    floor_us+=("$(awk -v f="$f" 'BEGIN { printf "%.1f", f * 1e6 }')")
+    tovik_us+=("$(awk -v t="$t" 'BEGIN { printf "%.1f", t * 1e6 }')")
+  done
+
+  local instructions
+  instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+    "$build/tovik" 2>&1 | awk '/Collected/ { print $4 }')
+
+  printf '%5d %6d %12s %9s %9s %7s %12s\n' "$picks" "$target" "$answer" \
+    "$(printf '%s\n' "${floor_us[@]}" | median)" \
+    "$(printf '%s\n' "${tovik_us[@]}" | median)" \
+    "$(printf '%s\n' "${ratios[@]}" | median)" "$instructions"
+}
+
+printf '%5s %6s %12s %9s %9s %7s %12s\n' picks target answer 'floor us' \
+  'tovik us' ratio instructions
+if [[ ${1:-} == --table ]]; then
+  for target in 50 100 200 300; do measure 25 "$target"; done
+else
+  measure "${1:-25}" "${2:-300}"
+fi
