@@ -15,9 +15,20 @@ int32_t read_checked(TextFile& in, Place place) {
 
 // The polynomials below hold one coefficient per sum, 0..degree, and wrap
 // modulo 2^32 like every count; products are cut off above `degree`.
+//
+// The two products are nearly all of the count's work. Their inner loops
+// vectorise, and a processor with AVX2 multiplies eight 32-bit lanes at once
+// where the x86-64 baseline has no 32-bit vector multiply at all, so each is
+// built twice and the loader picks the version that the processor runs.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TOVIK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define TOVIK_VECTOR_CLONES
+#endif
 
 // out = a * b, in one pass over b for each nonzero coefficient of a.
 // REQUIRES: out is neither a nor b.
+TOVIK_VECTOR_CLONES
 void multiply(const uint32_t* a, const uint32_t* b, uint32_t* out,
               int32_t degree) {
   std::fill(out, out + degree + 1, 0u);
@@ -30,6 +41,7 @@ void multiply(const uint32_t* a, const uint32_t* b, uint32_t* out,
 
 // out = a * a, with each cross term taken once and doubled.
 // REQUIRES: out is not a.
+TOVIK_VECTOR_CLONES
 void square(const uint32_t* a, uint32_t* out, int32_t degree) {
   std::fill(out, out + degree + 1, 0u);
   for (int32_t i = 0; 2 * i <= degree; ++i) {
