@@ -10,12 +10,14 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <initializer_list>
-#include <iterator>
 #include <string>
 
+#include "testing/scratch.h"
+
 namespace {
+
+using tovik::testing::lines;
+using tovik::testing::Scratch;
 
 struct RunResult {
   int status;  // the exit status, or -1 when the process did not exit
@@ -27,33 +29,6 @@ struct RunResult {
 struct RunOptions {
   bool close_stdout = false;
   rlim_t file_size_limit = RLIM_INFINITY;
-};
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// A scratch folder for one run; removed with the files the run leaves.
-class Scratch {
- public:
-  Scratch() {
-    char pattern[] = "/tmp/tovik_run_XXXXXX";
-    dir_ = mkdtemp(pattern);
-  }
-  ~Scratch() {
-    unlink(path("tovik.in").c_str());
-    unlink(path("tovik.out").c_str());
-    rmdir(dir_.c_str());
-  }
-  const std::string& dir() const { return dir_; }
-  std::string path(const char* name) const { return dir_ + "/" + name; }
-  void write(const char* name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-
- private:
-  std::string dir_;
 };
 
 struct Child {
@@ -95,8 +70,8 @@ RunResult finish(const Scratch& scratch, Child child) {
   int wait_status = 0;
   waitpid(child.pid, &wait_status, 0);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.out_exists = access(scratch.path("tovik.out").c_str(), F_OK) == 0;
-  result.out = read_file(scratch.path("tovik.out"));
+  result.out_exists = scratch.exists("tovik.out");
+  result.out = tovik::testing::read_file(scratch.path("tovik.out"));
   return result;
 }
 
@@ -106,13 +81,6 @@ RunResult run_tovik(const std::string& input, const RunOptions& options = {}) {
   scratch.write("tovik.in", input);
   scratch.write("tovik.out", "stale");
   return finish(scratch, start_tovik(scratch, options));
-}
-
-// The lines of an input file, each ended by CR LF.
-std::string lines(std::initializer_list<const char*> numbers) {
-  std::string text;
-  for (const char* number : numbers) text += std::string(number) + "\r\n";
-  return text;
 }
 
 std::string repeated_lines(const char* number, int count) {

@@ -2,8 +2,9 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
+
+#include "textio/platform.h"
 
 namespace tovik {
 namespace {
@@ -14,6 +15,25 @@ constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kBlank = 0x20;
 
 uint16_t g_pending_error = 0;
+
+// The name of the output file from its creation until it closes without a
+// failure, so that a fatal stop can empty it: a write that failed halfway,
+// or a close that failed, must not leave part of an answer behind. Empty
+// when there is no such file.
+char g_created_output[kMaxNameLength + 1] = "";
+
+void remember_created_output(const char* name) {
+  int i = 0;
+  for (; name[i] != '\0'; ++i) {
+    // A name too long to remember cannot be emptied later.
+    if (i == kMaxNameLength) {
+      g_created_output[0] = '\0';
+      return;
+    }
+    g_created_output[i] = name[i];
+  }
+  g_created_output[i] = '\0';
+}
 
 // Repeats a system call for as long as a signal interrupts it.
 template <typename Call>
@@ -33,8 +53,8 @@ bool refill(TextFile& f) {
   f.position = 0;
   f.end = 0;
   if (g_pending_error != 0) return false;
-  const ssize_t n = retry_on_interrupt(
-      [&] { return ::read(f.handle, f.buffer, kBufferSize); });
+  const long n = retry_on_interrupt(
+      [&] { return platform_read(f.handle, f.buffer, kBufferSize); });
   if (n < 0) {
     set_pending_error(error_code(errno, SystemCall::kRead));
     return false;
@@ -80,8 +100,8 @@ void flush_output(TextFile& f) {
   const int length = f.position;
   f.position = 0;
   if (length == 0 || g_pending_error != 0) return;
-  const ssize_t n =
-      retry_on_interrupt([&] { return ::write(f.handle, f.buffer, length); });
+  const long n = retry_on_interrupt(
+      [&] { return platform_write(f.handle, f.buffer, length); });
   if (n < 0) {
     set_pending_error(error_code(errno, SystemCall::kWrite));
   } else if (n < length) {
@@ -100,7 +120,7 @@ void open_file(TextFile& f, const char* name, int flags, SystemCall call,
   f.mode = kModeClosed;
   f.position = 0;
   f.end = 0;
-  const int fd = retry_on_interrupt([&] { return ::open(name, flags, 0666); });
+  const int fd = retry_on_interrupt([&] { return platform_open(name, flags); });
   if (fd < 0) {
     set_pending_error(error_code(errno, call));
     return;
@@ -109,7 +129,7 @@ void open_file(TextFile& f, const char* name, int flags, SystemCall call,
   f.mode = mode;
 }
 
-void on_interrupt(int) { _exit(255); }
+void on_interrupt(int) { platform_exit(255); }
 
 void write_hex4(char* out, uint16_t value) {
   static constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -169,42 +189,12 @@ void set_pending_error(int code) {
 
 void clear_pending_error() { g_pending_error = 0; }
 
-void prepare_process() {
-  struct sigaction action = {};
-  sigemptyset(&action.sa_mask);
-
-  // An interrupt that the caller chose to ignore (a background job) stays
-  // ignored, as it does for any well-behaved Unix tool.
-  struct sigaction inherited = {};
-  sigaction(SIGINT, nullptr, &inherited);
-  if (inherited.sa_handler != SIG_IGN) {
-    action.sa_handler = on_interrupt;
-    sigaction(SIGINT, &action, nullptr);
-  }
-
-  // Without these, a file-size limit or a vanished reader of standard output
-  // would kill the process by a signal, and its status would no longer say
-  // what failed.
-  action.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &action, nullptr);
-  sigaction(SIGPIPE, &action, nullptr);
-
-  // open() takes the lowest free number, so it fills the closed standard
-  // streams first; the first number above 2 means all three are in place.
-  for (;;) {
-    const int fd =
-        retry_on_interrupt([] { return ::open("/dev/null", O_RDWR); });
-    if (fd < 0) break;
-    if (fd > STDERR_FILENO) {
-      ::close(fd);
-      break;
-    }
-  }
-}
+void prepare_process() { platform_prepare_process(on_interrupt); }
 
 void create_output(TextFile& f, const char* name) {
   open_file(f, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
             SystemCall::kCreateOutput, kModeOutput);
+  if (f.mode == kModeOutput) remember_created_output(name);
 }
 
 void open_input(TextFile& f, const char* name) {
@@ -321,8 +311,10 @@ void close_file(TextFile& f) {
   if (f.mode == kModeOutput) flush_output(f);
   // Linux releases the handle even when close() is interrupted, so EINTR is
   // success here; a second close() could only fail.
-  if (::close(f.handle) != 0 && errno != EINTR) {
+  if (platform_close(f.handle) != 0 && errno != EINTR) {
     set_pending_error(error_code(errno, SystemCall::kClose));
+  } else if (f.mode == kModeOutput && g_pending_error == 0) {
+    g_created_output[0] = '\0';
   }
   f.mode = kModeClosed;
 }
@@ -355,18 +347,22 @@ int format_report(char* out, int code, Place place) {
 }
 
 void fatal_stop(int code, Place place) {
+  if (g_created_output[0] != '\0') platform_empty_file(g_created_output);
   char report[kMaxReportLength];
   const int length = format_report(report, code, place);
   // A failure to print the report cannot be reported anywhere else; the exit
   // status still carries the code.
   int done = 0;
   while (done < length) {
-    const ssize_t n = retry_on_interrupt(
-        [&] { return ::write(STDOUT_FILENO, report + done, length - done); });
+    const long n = retry_on_interrupt([&] {
+      return platform_write(STDOUT_FILENO,
+                            reinterpret_cast<const uint8_t*>(report) + done,
+                            length - done);
+    });
     if (n <= 0) break;
     done += static_cast<int>(n);
   }
-  _exit(code & 0xFF);
+  platform_exit(code & 0xFF);
 }
 
 }  // namespace tovik

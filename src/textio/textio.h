@@ -27,6 +27,7 @@ inline constexpr Place kPlaceCloseInput{0x0001, 0x0003};
 inline constexpr Place kPlaceCloseOutput{0x0001, 0x0004};
 
 inline constexpr int kBufferSize = 128;
+inline constexpr int kMaxNameLength = 79;
 inline constexpr int kMaxTokenLength = 32;
 
 inline constexpr uint16_t kModeClosed = 0xD7B0;
@@ -72,7 +73,9 @@ void clear_pending_error();
 void prepare_process();
 
 // Creates (or empties) `name` for output. On failure stores the mapped code as
-// the pending error and leaves `f` closed.
+// the pending error and leaves `f` closed. A name of up to kMaxNameLength
+// bytes is remembered until the file closes cleanly, so that a fatal stop
+// can empty the file.
 void create_output(TextFile& f, const char* name);
 
 // Opens `name` for reading only. On failure stores the mapped code as the
@@ -121,8 +124,9 @@ inline constexpr int kMaxReportLength = 40;
 // REQUIRES: `out` has room for kMaxReportLength bytes.
 int format_report(char* out, int code, Place place);
 
-// Prints the fatal report on standard output and ends the process with the
-// low 8 bits of `code` as its status. Files are left as they are.
+// Empties the output file if one was created and has not closed cleanly,
+// prints the fatal report on standard output and ends the process with the
+// low 8 bits of `code` as its status. Open files are left open.
 [[noreturn]] void fatal_stop(int code, Place place);
 
 }  // namespace tovik

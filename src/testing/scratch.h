@@ -1,0 +1,58 @@
+// Test helpers: a scratch folder for one run, and file contents as strings.
+
+#ifndef TOVIK_TESTING_SCRATCH_H_
+#define TOVIK_TESTING_SCRATCH_H_
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+
+namespace tovik::testing {
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The lines of an input file, each ended by CR LF.
+inline std::string lines(std::initializer_list<std::string> texts) {
+  std::string text;
+  for (const std::string& line : texts) text += line + "\r\n";
+  return text;
+}
+
+// A scratch folder, removed with the files a run leaves in it.
+class Scratch {
+ public:
+  Scratch() {
+    char pattern[] = "/tmp/tovik_run_XXXXXX";
+    if (mkdtemp(pattern) != nullptr) dir_ = pattern;
+  }
+  ~Scratch() {
+    unlink(path("tovik.in").c_str());
+    unlink(path("tovik.out").c_str());
+    rmdir(dir_.c_str());
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  const std::string& dir() const { return dir_; }
+  std::string path(const char* name) const { return dir_ + "/" + name; }
+  void write(const char* name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  bool exists(const char* name) const {
+    return access(path(name).c_str(), F_OK) == 0;
+  }
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace tovik::testing
+
+#endif  // TOVIK_TESTING_SCRATCH_H_

@@ -1,0 +1,115 @@
+#include "textio/platform.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+namespace tovik {
+namespace {
+
+enum class Injected { kNothing, kFailure, kShortWrite };
+
+#ifdef TOVIK_PLATFORM_FAULTS
+Fault g_fault = {};
+int g_calls_left = 0;  // file calls until the fault; 0 when none is planned
+bool g_fired = false;
+
+// Counts one file call and gives what happens to it. A failure sets errno.
+Injected next_call() {
+  if (g_calls_left == 0 || --g_calls_left != 0) return Injected::kNothing;
+  g_fired = true;
+  if (g_fault.short_write) return Injected::kShortWrite;
+  errno = g_fault.error;
+  return Injected::kFailure;
+}
+#else
+constexpr Injected next_call() { return Injected::kNothing; }
+#endif
+
+}  // namespace
+
+#ifdef TOVIK_PLATFORM_FAULTS
+void inject_fault(const Fault& fault) {
+  g_fault = fault;
+  g_calls_left = fault.call;
+  g_fired = false;
+}
+
+bool fault_fired() { return g_fired; }
+#endif
+
+int platform_open(const char* name, int flags) {
+  if (next_call() != Injected::kNothing) return -1;
+  return ::open(name, flags, 0666);
+}
+
+long platform_read(int handle, uint8_t* buffer, int length) {
+  if (next_call() != Injected::kNothing) return -1;
+  return ::read(handle, buffer, static_cast<size_t>(length));
+}
+
+long platform_write(int handle, const uint8_t* buffer, int length) {
+  switch (next_call()) {
+    case Injected::kNothing:
+      break;
+    case Injected::kFailure:
+      return -1;
+    case Injected::kShortWrite:
+      length /= 2;
+      break;
+  }
+  return ::write(handle, buffer, static_cast<size_t>(length));
+}
+
+int platform_close(int handle) {
+  // The handle is released whatever the fault, as Linux releases it even
+  // when close() reports an error.
+  const int result = ::close(handle);
+  if (next_call() != Injected::kNothing) return -1;
+  return result;
+}
+
+void platform_empty_file(const char* name) {
+  // Nothing can be reported at this point, and the stop goes on either way.
+  (void)::truncate(name, 0);
+}
+
+void platform_prepare_process(void (*on_interrupt)(int)) {
+  struct sigaction action = {};
+  sigemptyset(&action.sa_mask);
+
+  // An interrupt that the caller chose to ignore (a background job) stays
+  // ignored, as it does for any well-behaved Unix tool.
+  struct sigaction inherited = {};
+  sigaction(SIGINT, nullptr, &inherited);
+  if (inherited.sa_handler != SIG_IGN) {
+    action.sa_handler = on_interrupt;
+    sigaction(SIGINT, &action, nullptr);
+  }
+
+  // Without these, a file-size limit or a vanished reader of standard output
+  // would kill the process by a signal, and its status would no longer say
+  // what failed.
+  action.sa_handler = SIG_IGN;
+  sigaction(SIGXFSZ, &action, nullptr);
+  sigaction(SIGPIPE, &action, nullptr);
+
+  // open() takes the lowest free number, so it fills the closed standard
+  // streams first; the first number above 2 means all three are in place.
+  for (;;) {
+    int fd;
+    do {
+      fd = ::open("/dev/null", O_RDWR);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) break;
+    if (fd > STDERR_FILENO) {
+      ::close(fd);
+      break;
+    }
+  }
+}
+
+void platform_exit(int status) { _exit(status); }
+
+}  // namespace tovik

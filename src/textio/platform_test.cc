@@ -1,0 +1,169 @@
+// The fault sweep: a whole run of the program in the fault build, with each
+// file call of a normal run failing in turn.
+
+#include "textio/platform.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "solver/solver.h"
+#include "testing/scratch.h"
+#include "textio/textio.h"
+
+namespace tovik {
+namespace {
+
+using testing::Scratch;
+
+// The worked example, with text after each number so that the file takes
+// four 128-byte reads: the first three land while the pick count, the target
+// and the item count are read, the fourth while an item is read.
+std::vector<std::string> example_lines() {
+  const std::string padding(97, '.');
+  const std::string item_padding(20, '.');
+  std::vector<std::string> lines = {"4  " + padding, "17 " + padding,
+                                    "6  " + padding};
+  for (char item = '1'; item <= '6'; ++item) {
+    lines.push_back(std::string(1, item) + " " + item_padding);
+  }
+  return lines;
+}
+
+struct Outcome {
+  int status;
+  std::string report;
+  bool out_exists;
+  std::string out;
+};
+
+// Runs the program in a child process, in a fresh folder holding `input`,
+// with `fault` injected. A status of 77 means the run never reached the
+// fault's call.
+Outcome run_with_fault(const std::string& input, const Fault& fault) {
+  Scratch scratch;
+  scratch.write("tovik.in", input);
+  int report[2];
+  EXPECT_EQ(pipe(report), 0);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(report[1], STDOUT_FILENO);
+    close(report[0]);
+    close(report[1]);
+    if (chdir(scratch.dir().c_str()) != 0) _exit(126);
+    inject_fault(fault);
+    const int status = run();
+    _exit(fault_fired() ? status : 77);
+  }
+  close(report[1]);
+  Outcome outcome{};
+  char buffer[128];
+  ssize_t n;
+  while ((n = read(report[0], buffer, sizeof buffer)) > 0) {
+    outcome.report.append(buffer, n);
+  }
+  close(report[0]);
+  int wait_status = 0;
+  waitpid(pid, &wait_status, 0);
+  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  outcome.out_exists = scratch.exists("tovik.out");
+  outcome.out = testing::read_file(scratch.path("tovik.out"));
+  return outcome;
+}
+
+enum Call { kCreate, kOpen, kRead, kWrite, kClose };
+
+struct Step {
+  Call call;
+  const char* place;
+};
+
+// The file calls of a normal run on `lines`, in order, with the place that
+// a failure of each one reports. A read happens when the reader first needs
+// a byte at a multiple of 128; the place is that of the number whose line
+// holds the byte.
+std::vector<Step> normal_run(const std::vector<std::string>& lines) {
+  static const char* const kNumberPlaces[] = {"0002:0001", "0002:0002",
+                                              "0002:0003", "0002:0005"};
+  std::vector<Step> steps = {{kCreate, "0001:0001"}, {kOpen, "0001:0002"}};
+  int line_start = 0;
+  for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
+    const int line_end = line_start + static_cast<int>(lines[line].size()) + 2;
+    for (int byte = line_start; byte < line_end; ++byte) {
+      if (byte % kBufferSize == 0) {
+        steps.push_back({kRead, kNumberPlaces[line < 3 ? line : 3]});
+      }
+    }
+    line_start = line_end;
+  }
+  steps.push_back({kClose, "0001:0003"});
+  steps.push_back({kWrite, "0001:0004"});
+  steps.push_back({kClose, "0001:0004"});
+  return steps;
+}
+
+// The code each call fails with, by errno: {EIO, ENOSPC, EACCES}.
+int expected_code(Call call, int error) {
+  static const int kEio[] = {162, 162, 161, 160, 162};
+  if (error == EIO) return kEio[call];
+  return error == ENOSPC ? 101 : 5;
+}
+
+TEST(PlatformFaults, EveryCallOfARunFailsCleanly) {
+  const std::vector<std::string> lines = example_lines();
+  std::string input;
+  for (const std::string& line : lines) input += line + "\r\n";
+  const std::vector<Step> steps = normal_run(lines);
+  ASSERT_EQ(steps.size(), 9u);
+
+  for (int error : {EIO, ENOSPC, EACCES}) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const Step& step = steps[i];
+      const Outcome r = run_with_fault(input, {static_cast<int>(i + 1), error});
+      const int code = expected_code(step.call, error);
+      char expected_report[64];
+      snprintf(expected_report, sizeof expected_report,
+               "Runtime error %03d at %s.\r\n", code, step.place);
+      SCOPED_TRACE("call " + std::to_string(i + 1) + ", errno " +
+                   std::to_string(error));
+      EXPECT_EQ(r.status, code);
+      EXPECT_EQ(r.report, expected_report);
+      // A failed creation leaves no file; after it, the file stays empty.
+      EXPECT_EQ(r.out_exists, step.call != kCreate);
+      EXPECT_EQ(r.out, "");
+    }
+  }
+  // One call past the end, the fault is never reached.
+  EXPECT_EQ(
+      run_with_fault(input, {static_cast<int>(steps.size() + 1), EIO}).status,
+      77);
+}
+
+TEST(PlatformFaults, InterruptedCallsAreRetried) {
+  std::string input;
+  for (const std::string& line : example_lines()) input += line + "\r\n";
+  for (int call = 1; call <= 9; ++call) {
+    const Outcome r = run_with_fault(input, {call, EINTR});
+    SCOPED_TRACE("call " + std::to_string(call));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.report, "");
+    EXPECT_EQ(r.out, "104\r\n");
+  }
+}
+
+TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
+  std::string input;
+  for (const std::string& line : example_lines()) input += line + "\r\n";
+  // Call 8 is the write of the answer; half of it reaches the file first.
+  const Outcome r = run_with_fault(input, {8, 0, true});
+  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n");
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace
+}  // namespace tovik
