@@ -12,76 +12,17 @@
 
 #include <string>
 
-#include "testing/scratch.h"
+#include "testing/end_to_end.h"
 
 namespace {
 
+using tovik::testing::Child;
+using tovik::testing::finish;
 using tovik::testing::lines;
+using tovik::testing::run_tovik;
+using tovik::testing::RunResult;
 using tovik::testing::Scratch;
-
-struct RunResult {
-  int status;  // the exit status, or -1 when the process did not exit
-  std::string report;
-  bool out_exists;
-  std::string out;
-};
-
-struct RunOptions {
-  bool close_stdout = false;
-  rlim_t file_size_limit = RLIM_INFINITY;
-};
-
-struct Child {
-  pid_t pid;
-  int report_fd;  // the read end of the child's standard output
-};
-
-// Starts the binary in `scratch` with SIGINT at its default and standard
-// output on a pipe.
-Child start_tovik(const Scratch& scratch, const RunOptions& options) {
-  int pipe_fds[2];
-  EXPECT_EQ(pipe(pipe_fds), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    signal(SIGINT, SIG_DFL);
-    if (chdir(scratch.dir().c_str()) != 0) _exit(127);
-    dup2(pipe_fds[1], STDOUT_FILENO);
-    if (options.close_stdout) close(STDOUT_FILENO);
-    const rlimit limit{options.file_size_limit, options.file_size_limit};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
-    execl(TOVIK_BINARY, "tovik", "ignored", "arguments", nullptr);
-    _exit(127);
-  }
-  close(pipe_fds[1]);
-  return {pid, pipe_fds[0]};
-}
-
-// Collects the report and waits for `child` to end.
-RunResult finish(const Scratch& scratch, Child child) {
-  RunResult result{};
-  char buffer[256];
-  ssize_t n;
-  while ((n = read(child.report_fd, buffer, sizeof buffer)) > 0) {
-    result.report.append(buffer, n);
-  }
-  close(child.report_fd);
-  int wait_status = 0;
-  waitpid(child.pid, &wait_status, 0);
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.out_exists = scratch.exists("tovik.out");
-  result.out = tovik::testing::read_file(scratch.path("tovik.out"));
-  return result;
-}
-
-// Runs the binary on `input`, over a stale "tovik.out" that it must empty.
-RunResult run_tovik(const std::string& input, const RunOptions& options = {}) {
-  Scratch scratch;
-  scratch.write("tovik.in", input);
-  scratch.write("tovik.out", "stale");
-  return finish(scratch, start_tovik(scratch, options));
-}
+using tovik::testing::start_tovik;
 
 std::string repeated_lines(const char* number, int count) {
   std::string text;

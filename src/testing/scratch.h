@@ -3,6 +3,7 @@
 #ifndef TOVIK_TESTING_SCRATCH_H_
 #define TOVIK_TESTING_SCRATCH_H_
 
+#include <dirent.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -25,7 +26,8 @@ inline std::string lines(std::initializer_list<std::string> texts) {
   return text;
 }
 
-// A scratch folder, removed with the files a run leaves in it.
+// A scratch folder, removed with whatever a run leaves in it: files, links
+// and empty folders.
 class Scratch {
  public:
   Scratch() {
@@ -33,8 +35,15 @@ class Scratch {
     if (mkdtemp(pattern) != nullptr) dir_ = pattern;
   }
   ~Scratch() {
-    unlink(path("tovik.in").c_str());
-    unlink(path("tovik.out").c_str());
+    if (DIR* d = opendir(dir_.c_str())) {
+      while (const dirent* entry = readdir(d)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string full = dir_ + "/" + name;
+        if (unlink(full.c_str()) != 0) rmdir(full.c_str());
+      }
+      closedir(d);
+    }
     rmdir(dir_.c_str());
   }
   Scratch(const Scratch&) = delete;

@@ -1,0 +1,192 @@
+// End-to-end runs of the real binary against faults that the operating
+// system makes for real. A fault this machine cannot make (no root, no
+// mount namespaces) skips its test and says why.
+
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "testing/end_to_end.h"
+
+namespace {
+
+using tovik::testing::finish;
+using tovik::testing::kCannotPrepare;
+using tovik::testing::lines;
+using tovik::testing::RunOptions;
+using tovik::testing::RunResult;
+using tovik::testing::Scratch;
+using tovik::testing::start_tovik;
+
+const std::string kExample =
+    lines({"4", "17", "6", "1", "2", "3", "4", "5", "6"});
+
+// Runs the binary on the worked example in a folder that `arrange` has set
+// up, over no old "tovik.out" unless `arrange` makes one.
+RunResult run_in(void (*arrange)(const Scratch&), const RunOptions& options) {
+  Scratch scratch;
+  scratch.write("tovik.in", kExample);
+  if (arrange != nullptr) arrange(scratch);
+  return finish(scratch, start_tovik(scratch, options));
+}
+
+std::string report(const char* code, const char* place) {
+  return std::string("Runtime error ") + code + " at " + place + ".\r\n";
+}
+
+TEST(RealFaults, OutputOnAFullDevice) {
+  const RunResult r = run_in(
+      [](const Scratch& s) {
+        ASSERT_EQ(symlink("/dev/full", s.path("tovik.out").c_str()), 0);
+      },
+      {});
+  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.report, report("101", "0001:0004"));
+}
+
+TEST(RealFaults, FilesThatAreFolders) {
+  RunResult r = run_in(
+      [](const Scratch& s) {
+        unlink(s.path("tovik.in").c_str());
+        ASSERT_EQ(mkdir(s.path("tovik.in").c_str(), 0700), 0);
+      },
+      {});
+  // A folder opens for reading; the first read fails.
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.report, report("005", "0002:0001"));
+  EXPECT_EQ(r.out, "");
+
+  r = run_in(
+      [](const Scratch& s) {
+        ASSERT_EQ(mkdir(s.path("tovik.out").c_str(), 0700), 0);
+      },
+      {});
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.report, report("005", "0001:0001"));
+}
+
+TEST(RealFaults, MissingPaths) {
+  // "tovik.out" names a file inside a plain file.
+  RunResult r = run_in(
+      [](const Scratch& s) {
+        s.write("plain", "");
+        ASSERT_EQ(symlink("plain/tovik.out", s.path("tovik.out").c_str()), 0);
+      },
+      {});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.report, report("003", "0001:0001"));
+
+  // The current folder is removed before the program starts.
+  RunOptions gone;
+  gone.prepare = [](const Scratch& s) {
+    const std::string folder = s.path("gone");
+    return mkdir(folder.c_str(), 0700) == 0 && chdir(folder.c_str()) == 0 &&
+           rmdir(folder.c_str()) == 0;
+  };
+  r = run_in(nullptr, gone);
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.report, report("003", "0001:0001"));
+}
+
+TEST(RealFaults, TooManyOpenFiles) {
+  // Standard input, output and error take three of the four numbers, and
+  // "tovik.out" the last one.
+  RunOptions options;
+  options.open_files_limit = 4;
+  const RunResult r = run_in(nullptr, options);
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.report, report("004", "0001:0002"));
+  EXPECT_TRUE(r.out_exists);
+  EXPECT_EQ(r.out, "");
+}
+
+// Becomes the unprivileged user nobody, as setpriv --reuid=65534
+// --regid=65534 --clear-groups does.
+bool become_nobody() {
+  return geteuid() == 0 && setgroups(0, nullptr) == 0 && setgid(65534) == 0 &&
+         setuid(65534) == 0;
+}
+
+TEST(RealFaults, AccessDenied) {
+  if (geteuid() != 0) GTEST_SKIP() << "switching to user 65534 needs root";
+
+  RunOptions read_only_output;
+  read_only_output.prepare = [](const Scratch& s) {
+    return chmod(s.dir().c_str(), 0755) == 0 &&
+           chmod(s.path("tovik.out").c_str(), 0444) == 0 && become_nobody();
+  };
+  RunResult r = run_in([](const Scratch& s) { s.write("tovik.out", "old"); },
+                       read_only_output);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.report, report("005", "0001:0001"));
+  EXPECT_EQ(r.out, "old");
+
+  RunOptions unreadable_input;
+  unreadable_input.prepare = [](const Scratch& s) {
+    return chmod(s.dir().c_str(), 0777) == 0 &&
+           chmod(s.path("tovik.in").c_str(), 0) == 0 && become_nobody();
+  };
+  r = run_in(nullptr, unreadable_input);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.report, report("005", "0001:0002"));
+  EXPECT_TRUE(r.out_exists);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(RealFaults, ReadOnlyFileSystem) {
+  // A read-only bind mount of the scratch folder, in a mount namespace of
+  // the child's own, as unshare -m gives.
+  RunOptions options;
+  options.prepare = [](const Scratch& s) {
+    const char* dir = s.dir().c_str();
+    return unshare(CLONE_NEWNS) == 0 &&
+           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount(dir, dir, nullptr, MS_BIND, nullptr) == 0 &&
+           mount(nullptr, dir, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+                 nullptr) == 0 &&
+           chdir(dir) == 0;
+  };
+  const RunResult r = run_in(nullptr, options);
+  if (r.status == kCannotPrepare) {
+    GTEST_SKIP() << "no private mount namespace here (needs root and a "
+                    "kernel that allows unshare(CLONE_NEWNS))";
+  }
+  EXPECT_EQ(r.status, 150);
+  EXPECT_EQ(r.report, report("150", "0001:0001"));
+  EXPECT_FALSE(r.out_exists);
+}
+
+TEST(RealFaults, FileSizeLimitLeavesNoPartialAnswer) {
+  // Two of the five bytes "104" CR LF fit under the limit.
+  RunOptions options;
+  options.file_size_limit = 2;
+  const RunResult r = run_in(nullptr, options);
+  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.report, report("101", "0001:0004"));
+  EXPECT_TRUE(r.out_exists);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(RealFaults, ReportToAFullDevice) {
+  // The report cannot be printed, but the status still carries the code.
+  RunOptions options;
+  options.prepare = [](const Scratch&) {
+    const int fd = open("/dev/full", O_WRONLY);
+    return fd >= 0 && dup2(fd, STDOUT_FILENO) == STDOUT_FILENO;
+  };
+  const RunResult r = run_in(
+      [](const Scratch& s) {
+        s.write("tovik.in", lines({"2", "x"}));
+      },
+      options);
+  EXPECT_EQ(r.status, 106);
+  EXPECT_TRUE(r.out_exists);
+  EXPECT_EQ(r.out, "");
+}
+
+}  // namespace

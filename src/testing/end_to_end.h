@@ -1,0 +1,102 @@
+// Test helpers for whole runs of the real binary in a child process.
+// REQUIRES: TOVIK_BINARY names the binary.
+
+#ifndef TOVIK_TESTING_END_TO_END_H_
+#define TOVIK_TESTING_END_TO_END_H_
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "testing/scratch.h"
+
+namespace tovik::testing {
+
+struct RunResult {
+  int status;  // the exit status, or -1 when the process did not exit
+  std::string report;
+  bool out_exists;
+  std::string out;
+};
+
+// The status of a child whose `prepare` step could not make its fault.
+inline constexpr int kCannotPrepare = 125;
+
+struct RunOptions {
+  bool close_stdout = false;
+  rlim_t file_size_limit = RLIM_INFINITY;
+  rlim_t open_files_limit = RLIM_INFINITY;
+  // Runs in the child, in the scratch folder, right before the program
+  // starts; false means the fault cannot be made on this machine.
+  bool (*prepare)(const Scratch&) = nullptr;
+};
+
+struct Child {
+  pid_t pid;
+  int report_fd;  // the read end of the child's standard output
+};
+
+// Starts the binary in `scratch` with SIGINT at its default, standard
+// output on a pipe and nothing else open above it.
+inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return {-1, -1};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGINT, SIG_DFL);
+    if (chdir(scratch.dir().c_str()) != 0) _exit(127);
+    dup2(pipe_fds[1], STDOUT_FILENO);
+    if (options.close_stdout) close(STDOUT_FILENO);
+    for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
+    const rlimit size{options.file_size_limit, options.file_size_limit};
+    setrlimit(RLIMIT_FSIZE, &size);
+    const rlimit files{options.open_files_limit, options.open_files_limit};
+    setrlimit(RLIMIT_NOFILE, &files);
+    if (options.prepare != nullptr && !options.prepare(scratch)) {
+      _exit(kCannotPrepare);
+    }
+    execl(TOVIK_BINARY, "tovik", "ignored", "arguments", nullptr);
+    _exit(127);
+  }
+  close(pipe_fds[1]);
+  return {pid, pipe_fds[0]};
+}
+
+// Collects the report and waits for `child` to end. The output file is read
+// only when it is a plain file.
+inline RunResult finish(const Scratch& scratch, Child child) {
+  RunResult result{};
+  char buffer[256];
+  ssize_t n;
+  while ((n = read(child.report_fd, buffer, sizeof buffer)) > 0) {
+    result.report.append(buffer, n);
+  }
+  close(child.report_fd);
+  int wait_status = 0;
+  waitpid(child.pid, &wait_status, 0);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.out_exists = scratch.exists("tovik.out");
+  struct stat info = {};
+  if (stat(scratch.path("tovik.out").c_str(), &info) == 0 &&
+      S_ISREG(info.st_mode)) {
+    result.out = read_file(scratch.path("tovik.out"));
+  }
+  return result;
+}
+
+// Runs the binary on `input`, over a stale "tovik.out" that it must empty.
+inline RunResult run_tovik(const std::string& input,
+                           const RunOptions& options = {}) {
+  Scratch scratch;
+  scratch.write("tovik.in", input);
+  scratch.write("tovik.out", "stale");
+  return finish(scratch, start_tovik(scratch, options));
+}
+
+}  // namespace tovik::testing
+
+#endif  // TOVIK_TESTING_END_TO_END_H_
