@@ -198,10 +198,15 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
 }
 
 int run() {
-  // Static, so that the tables live outside the stack and start at zero.
+  // Static, so that the tables live outside the stack. Each run starts from
+  // zero and with no error pending, also when one process runs it again.
   static SolverState state;
   static TextFile in;
   static TextFile out;
+  state = {};
+  in = {};
+  out = {};
+  clear_pending_error();
 
   prepare_process();
   open_files(in, out);

@@ -192,6 +192,7 @@ void clear_pending_error() { g_pending_error = 0; }
 void prepare_process() { platform_prepare_process(on_interrupt); }
 
 void create_output(TextFile& f, const char* name) {
+  g_created_output[0] = '\0';
   open_file(f, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
             SystemCall::kCreateOutput, kModeOutput);
   if (f.mode == kModeOutput) remember_created_output(name);

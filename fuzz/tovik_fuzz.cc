@@ -1,0 +1,93 @@
+// libFuzzer target: every byte string as "tovik.in", in memory.
+//
+// Each input goes through the reader on its own, number after number to the
+// end of the text, and then through a whole run of the program. Besides the
+// sanitizers' checks, a run must end in one of two ways: status 0 with no
+// report and one decimal CR LF line in "tovik.out", or a report
+// "Runtime error NNN at XXXX:XXXX." CR LF whose code is the status, with
+// "tovik.out" empty.
+
+#include <stddef.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "solver/solver.h"
+#include "textio/platform.h"
+#include "textio/textio.h"
+
+namespace {
+
+using tovik::MemoryText;
+
+size_t g_input_size = 0;
+
+void require(bool condition, const char* what) {
+  if (condition) return;
+  fprintf(stderr, "broken: %s\n", what);
+  __builtin_trap();
+}
+
+// Reads numbers until the end of the text or the first error, checking
+// that the buffer never runs past its bounds.
+int read_everything() {
+  static tovik::TextFile in;
+  tovik::open_input(in, "tovik.in");
+  require(tovik::pending_error() == 0, "tovik.in opens");
+  // A number takes two bytes at least, its digit and a CR, so after this
+  // many reads every later one gives 0 at the end of the text.
+  for (size_t i = 0; i <= g_input_size / 2 + 1 && tovik::pending_error() == 0;
+       ++i) {
+    tovik::read_line_number(in);
+    require(in.position <= in.end && in.end <= tovik::kBufferSize,
+            "the buffer stays in bounds");
+  }
+  tovik::close_file(in);
+  return 0;
+}
+
+bool is_answer_line(MemoryText out) {
+  size_t i = 0;
+  if (i < out.size && out.bytes[i] == '-') ++i;
+  const size_t digits = i;
+  while (i < out.size && out.bytes[i] >= '0' && out.bytes[i] <= '9') ++i;
+  const size_t count = i - digits;
+  if (count == 0 || count > 10) return false;
+  if (count > 1 && out.bytes[digits] == '0') return false;
+  return i + 2 == out.size && out.bytes[i] == '\r' && out.bytes[i + 1] == '\n';
+}
+
+bool is_report_of(MemoryText report, int status) {
+  char expected[64];
+  unsigned segment = 0;
+  unsigned offset = 0;
+  if (report.size >= sizeof expected) return false;
+  char text[64] = {};
+  memcpy(text, report.bytes, report.size);
+  if (sscanf(text, "Runtime error %*d at %4X:%4X.", &segment, &offset) != 2) {
+    return false;
+  }
+  snprintf(expected, sizeof expected, "Runtime error %03d at %04X:%04X.\r\n",
+           status, segment, offset);
+  return strcmp(text, expected) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  g_input_size = size;
+  tovik::clear_pending_error();
+  tovik::run_in_memory(read_everything, data, size);
+
+  const int status = tovik::run_in_memory(tovik::run, data, size);
+  const MemoryText out = tovik::memory_output();
+  const MemoryText report = tovik::memory_report();
+  if (status == 0) {
+    require(report.size == 0, "a good run prints nothing");
+    require(is_answer_line(out), "a good run writes one answer line");
+  } else {
+    require(is_report_of(report, status), "a stop prints its own code");
+    require(out.size == 0, "a stop leaves tovik.out empty");
+  }
+  return 0;
+}
