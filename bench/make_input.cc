@@ -34,7 +34,8 @@ int argument(int argc, char** argv, int index, int fallback, int low,
 int main(int argc, char** argv) {
   const int picks = argument(argc, argv, 1, 25, 2, 25);
   const int target = argument(argc, argv, 2, 300, 50, 300);
-  uint32_t state = static_cast<uint32_t>(argument(argc, argv, 3, 1, 0, 1 << 30));
+  uint32_t state =
+      static_cast<uint32_t>(argument(argc, argv, 3, 1, 0, 1 << 30));
 
   std::printf("%d\r\n%d\r\n%d\r\n", picks, target, kItems);
   for (int i = 0; i < kItems; ++i) {

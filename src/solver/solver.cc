@@ -19,8 +19,9 @@ int32_t read_checked(TextFile& in, Place place) {
 // The two products are nearly all of the count's work. Their inner loops
 // vectorise, and a processor with AVX2 multiplies eight 32-bit lanes at once
 // where the x86-64 baseline has no 32-bit vector multiply at all, so each is
-// built twice and the loader picks the version that the processor runs.
-#if defined(__x86_64__) && defined(__GNUC__)
+// built twice and the loader picks the version that the processor runs. A
+// coverage build keeps one version, so that its report speaks for both.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(TOVIK_COVERAGE)
 #define TOVIK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
 #else
 #define TOVIK_VECTOR_CLONES
@@ -61,8 +62,9 @@ uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree) {
 }
 
 // Whether the last pick may land on a remaining sum of `rest`.
+// REQUIRES: rest >= 0, as every sum count_ways is asked for.
 bool last_pick_fits(SolverState& s, int32_t rest) {
-  return rest >= 0 && rest <= s.cap && mark_of(s, rest) != kAbsent;
+  return rest <= s.cap && mark_of(s, rest) != kAbsent;
 }
 
 }  // namespace

@@ -78,6 +78,11 @@ TEST(Solver, NothingUsableCountsNothing) {
   EXPECT_EQ(count_ways(*s, 2, 0), 0);
 }
 
+int32_t wrap_add(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) +
+                              static_cast<uint32_t>(b));
+}
+
 // The count taken slot by slot, as the rules state it: each pick but the last
 // takes every usable slot in turn, the last counts when the sum left fits,
 // and each (picks, sum) is counted once.

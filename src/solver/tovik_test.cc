@@ -152,6 +152,18 @@ TEST(Tovik, ClosedStandardOutputKeepsTheReportOutOfTheFile) {
   EXPECT_EQ(r.out, "");
 }
 
+TEST(Tovik, ClosedStandardStreamsAreFilledFirst) {
+  tovik::testing::RunOptions options;
+  options.close_stdin = true;
+  options.close_stdout = true;
+  RunResult r = run_tovik(lines({"2", "x"}), options);
+  EXPECT_EQ(r.status, 106);
+  EXPECT_EQ(r.out, "");
+  r = run_tovik(lines({"2", "5", "3", "1", "2", "3"}), options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "2\r\n");
+}
+
 TEST(Tovik, FileSizeLimitIsAWriteError) {
   // Without SIGXFSZ ignored, the limit would kill the process instead.
   const RunResult r =
@@ -178,6 +190,31 @@ TEST(Tovik, InterruptEndsWith255AndNoReport) {
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.report, "");
   EXPECT_EQ(r.out, "");
+}
+
+TEST(Tovik, IgnoredInterruptStaysIgnored) {
+  Scratch scratch;
+  ASSERT_EQ(mkfifo(scratch.path("tovik.in").c_str(), 0600), 0);
+  tovik::testing::RunOptions options;
+  options.ignore_interrupt = true;
+  const Child child = start_tovik(scratch, options);
+  const std::string out_path = scratch.path("tovik.out");
+  for (int i = 0; i < 5000 && access(out_path.c_str(), F_OK) != 0; ++i) {
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+  }
+  kill(child.pid, SIGINT);
+  // The program still waits for its input; give it some.
+  const int fifo = open(scratch.path("tovik.in").c_str(), O_WRONLY);
+  ASSERT_GE(fifo, 0);
+  const std::string input = lines({"2", "5", "3", "1", "2", "3"});
+  ASSERT_EQ(write(fifo, input.data(), input.size()),
+            static_cast<ssize_t>(input.size()));
+  close(fifo);
+  const RunResult r = finish(scratch, child);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.report, "");
+  EXPECT_EQ(r.out, "2\r\n");
 }
 
 }  // namespace

@@ -10,11 +10,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "testing/scratch.h"
 
 namespace tovik::testing {
+
+// The lines of an input file, each ended by CR LF.
+inline std::string lines(std::initializer_list<std::string> texts) {
+  std::string text;
+  for (const std::string& line : texts) text += line + "\r\n";
+  return text;
+}
 
 struct RunResult {
   int status;  // the exit status, or -1 when the process did not exit
@@ -27,7 +35,10 @@ struct RunResult {
 inline constexpr int kCannotPrepare = 125;
 
 struct RunOptions {
+  bool close_stdin = false;
   bool close_stdout = false;
+  bool ignore_interrupt =
+      false;  // start with SIGINT ignored, as a background job
   rlim_t file_size_limit = RLIM_INFINITY;
   rlim_t open_files_limit = RLIM_INFINITY;
   // Runs in the child, in the scratch folder, right before the program
@@ -40,16 +51,17 @@ struct Child {
   int report_fd;  // the read end of the child's standard output
 };
 
-// Starts the binary in `scratch` with SIGINT at its default, standard
-// output on a pipe and nothing else open above it.
+// Starts the binary in `scratch` with SIGINT at its default (unless told to
+// ignore it), standard output on a pipe and nothing else open above it.
 inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {-1, -1};
   const pid_t pid = fork();
   if (pid == 0) {
-    signal(SIGINT, SIG_DFL);
+    signal(SIGINT, options.ignore_interrupt ? SIG_IGN : SIG_DFL);
     if (chdir(scratch.dir().c_str()) != 0) _exit(127);
     dup2(pipe_fds[1], STDOUT_FILENO);
+    if (options.close_stdin) close(STDIN_FILENO);
     if (options.close_stdout) close(STDOUT_FILENO);
     for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
     const rlimit size{options.file_size_limit, options.file_size_limit};

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -17,13 +16,6 @@ namespace tovik::testing {
 inline std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// The lines of an input file, each ended by CR LF.
-inline std::string lines(std::initializer_list<std::string> texts) {
-  std::string text;
-  for (const std::string& line : texts) text += line + "\r\n";
-  return text;
 }
 
 // A scratch folder, removed with whatever a run leaves in it: files, links

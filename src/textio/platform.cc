@@ -6,11 +6,12 @@
 #include <unistd.h>
 
 namespace tovik {
+inline namespace TOVIK_PLATFORM_BUILD {
+#ifdef TOVIK_PLATFORM_FAULTS
 namespace {
 
 enum class Injected { kNothing, kFailure, kShortWrite };
 
-#ifdef TOVIK_PLATFORM_FAULTS
 Fault g_fault = {};
 int g_calls_left = 0;  // file calls until the fault; 0 when none is planned
 bool g_fired = false;
@@ -23,13 +24,9 @@ Injected next_call() {
   errno = g_fault.error;
   return Injected::kFailure;
 }
-#else
-constexpr Injected next_call() { return Injected::kNothing; }
-#endif
 
 }  // namespace
 
-#ifdef TOVIK_PLATFORM_FAULTS
 void inject_fault(const Fault& fault) {
   g_fault = fault;
   g_calls_left = fault.call;
@@ -39,26 +36,28 @@ void inject_fault(const Fault& fault) {
 bool fault_fired() { return g_fired; }
 #endif
 
+// In the fault build, each file call first asks next_call() whether to fail.
+
 int platform_open(const char* name, int flags) {
+#ifdef TOVIK_PLATFORM_FAULTS
   if (next_call() != Injected::kNothing) return -1;
+#endif
   return ::open(name, flags, 0666);
 }
 
 long platform_read(int handle, uint8_t* buffer, int length) {
+#ifdef TOVIK_PLATFORM_FAULTS
   if (next_call() != Injected::kNothing) return -1;
+#endif
   return ::read(handle, buffer, static_cast<size_t>(length));
 }
 
 long platform_write(int handle, const uint8_t* buffer, int length) {
-  switch (next_call()) {
-    case Injected::kNothing:
-      break;
-    case Injected::kFailure:
-      return -1;
-    case Injected::kShortWrite:
-      length /= 2;
-      break;
-  }
+#ifdef TOVIK_PLATFORM_FAULTS
+  const Injected injected = next_call();
+  if (injected == Injected::kFailure) return -1;
+  if (injected == Injected::kShortWrite) length /= 2;
+#endif
   return ::write(handle, buffer, static_cast<size_t>(length));
 }
 
@@ -66,7 +65,9 @@ int platform_close(int handle) {
   // The handle is released whatever the fault, as Linux releases it even
   // when close() reports an error.
   const int result = ::close(handle);
+#ifdef TOVIK_PLATFORM_FAULTS
   if (next_call() != Injected::kNothing) return -1;
+#endif
   return result;
 }
 
@@ -98,10 +99,7 @@ void platform_prepare_process(void (*on_interrupt)(int)) {
   // open() takes the lowest free number, so it fills the closed standard
   // streams first; the first number above 2 means all three are in place.
   for (;;) {
-    int fd;
-    do {
-      fd = ::open("/dev/null", O_RDWR);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = ::open("/dev/null", O_RDWR);
     if (fd < 0) break;
     if (fd > STDERR_FILENO) {
       ::close(fd);
@@ -110,6 +108,16 @@ void platform_prepare_process(void (*on_interrupt)(int)) {
   }
 }
 
-void platform_exit(int status) { _exit(status); }
+#ifdef TOVIK_COVERAGE
+extern "C" int __llvm_profile_write_file();
+#endif
 
+void platform_exit(int status) {
+#ifdef TOVIK_COVERAGE
+  __llvm_profile_write_file();
+#endif
+  _exit(status);
+}
+
+}  // namespace TOVIK_PLATFORM_BUILD
 }  // namespace tovik

@@ -12,7 +12,18 @@
 #include <cstddef>
 #include <cstdint>
 
+// Each build of this module has symbols of its own, so that two builds can
+// never be mixed in one link and coverage tells them apart.
+#if defined(TOVIK_PLATFORM_FAULTS)
+#define TOVIK_PLATFORM_BUILD fault_build
+#elif defined(TOVIK_PLATFORM_MEMORY)
+#define TOVIK_PLATFORM_BUILD memory_build
+#else
+#define TOVIK_PLATFORM_BUILD posix_build
+#endif
+
 namespace tovik {
+inline namespace TOVIK_PLATFORM_BUILD {
 
 // The file calls. Each gives what its POSIX call gives, with errno set on
 // failure, and retries nothing: an interrupted call fails with EINTR.
@@ -30,7 +41,8 @@ void platform_empty_file(const char* name);
 // closed standard stream is reopened on /dev/null. Never fails.
 void platform_prepare_process(void (*on_interrupt)(int));
 
-// Ends the process at once with `status`.
+// Ends the process at once with `status`. A coverage build
+// (TOVIK_COVERAGE) first saves its counts, which _exit() would lose.
 [[noreturn]] void platform_exit(int status);
 
 #ifdef TOVIK_PLATFORM_FAULTS
@@ -51,8 +63,9 @@ bool fault_fired();
 #ifdef TOVIK_PLATFORM_MEMORY
 // The memory build: runs `program` with "tovik.in" holding `input` and gives
 // the exit status, whether `program` returned it or stopped the process.
-// No other file exists. Afterwards memory_output() and memory_report() hold
-// what the run wrote to "tovik.out" and to standard output.
+// Any name opened for reading is "tovik.in", and any name created is
+// "tovik.out". Afterwards memory_output() and memory_report() hold what the
+// run wrote to "tovik.out" and to standard output.
 int run_in_memory(int (*program)(), const uint8_t* input, size_t size);
 
 struct MemoryText {
@@ -63,6 +76,7 @@ MemoryText memory_output();
 MemoryText memory_report();
 #endif
 
+}  // namespace TOVIK_PLATFORM_BUILD
 }  // namespace tovik
 
 #endif  // TOVIK_TEXTIO_PLATFORM_H_

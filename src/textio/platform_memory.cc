@@ -2,15 +2,16 @@
 // byte string, "tovik.out" and standard output are fixed buffers, and the
 // end of the process jumps back into run_in_memory(). Test-only.
 
-#include <errno.h>
 #include <fcntl.h>
 #include <setjmp.h>
 #include <string.h>
-#include <unistd.h>
+
+#include <algorithm>
 
 #include "textio/platform.h"
 
 namespace tovik {
+inline namespace TOVIK_PLATFORM_BUILD {
 namespace {
 
 constexpr int kInputHandle = 3;
@@ -26,17 +27,12 @@ const uint8_t* g_input = nullptr;
 size_t g_input_size = 0;
 size_t g_input_read = 0;
 Buffer g_output = {};
-bool g_output_exists = false;
 Buffer g_report = {};
 jmp_buf g_exit;
 
+// Copies what fits; the program writes one short line and one report.
 long append(Buffer& b, const uint8_t* bytes, int length) {
-  const size_t room = kCapacity - b.size;
-  const size_t n = static_cast<size_t>(length) < room ? length : room;
-  if (n == 0 && length > 0) {
-    errno = ENOSPC;
-    return -1;
-  }
+  const size_t n = std::min(static_cast<size_t>(length), kCapacity - b.size);
   memcpy(b.bytes + b.size, bytes, n);
   b.size += n;
   return static_cast<long>(n);
@@ -44,48 +40,33 @@ long append(Buffer& b, const uint8_t* bytes, int length) {
 
 }  // namespace
 
-int platform_open(const char* name, int flags) {
-  if (strcmp(name, "tovik.out") == 0 && (flags & O_CREAT) != 0) {
-    g_output_exists = true;
+// The program opens only its two files, by their fixed names, and writes
+// only to the output file and standard output.
+
+int platform_open(const char*, int flags) {
+  if ((flags & O_CREAT) != 0) {
     g_output.size = 0;
     return kOutputHandle;
   }
-  if (strcmp(name, "tovik.in") == 0 && (flags & O_ACCMODE) == O_RDONLY) {
-    g_input_read = 0;
-    return kInputHandle;
-  }
-  errno = ENOENT;
-  return -1;
+  g_input_read = 0;
+  return kInputHandle;
 }
 
-long platform_read(int handle, uint8_t* buffer, int length) {
-  if (handle != kInputHandle) {
-    errno = EBADF;
-    return -1;
-  }
-  const size_t left = g_input_size - g_input_read;
-  const size_t n = static_cast<size_t>(length) < left ? length : left;
-  if (n > 0) memcpy(buffer, g_input + g_input_read, n);
+long platform_read(int, uint8_t* buffer, int length) {
+  const size_t n =
+      std::min(static_cast<size_t>(length), g_input_size - g_input_read);
+  memcpy(buffer, g_input + g_input_read, n);
   g_input_read += n;
   return static_cast<long>(n);
 }
 
 long platform_write(int handle, const uint8_t* buffer, int length) {
-  if (handle == kOutputHandle) return append(g_output, buffer, length);
-  if (handle == STDOUT_FILENO) return append(g_report, buffer, length);
-  errno = EBADF;
-  return -1;
+  return append(handle == kOutputHandle ? g_output : g_report, buffer, length);
 }
 
-int platform_close(int handle) {
-  if (handle == kInputHandle || handle == kOutputHandle) return 0;
-  errno = EBADF;
-  return -1;
-}
+int platform_close(int) { return 0; }
 
-void platform_empty_file(const char* name) {
-  if (strcmp(name, "tovik.out") == 0) g_output.size = 0;
-}
+void platform_empty_file(const char*) { g_output.size = 0; }
 
 void platform_prepare_process(void (*)(int)) {}
 
@@ -96,7 +77,6 @@ int run_in_memory(int (*program)(), const uint8_t* input, size_t size) {
   g_input_size = size;
   g_input_read = 0;
   g_output.size = 0;
-  g_output_exists = false;
   g_report.size = 0;
   // platform_exit() comes back here with the status plus one.
   const int jumped = setjmp(g_exit);
@@ -104,10 +84,9 @@ int run_in_memory(int (*program)(), const uint8_t* input, size_t size) {
   return program();
 }
 
-MemoryText memory_output() {
-  return {g_output.bytes, g_output_exists ? g_output.size : 0};
-}
+MemoryText memory_output() { return {g_output.bytes, g_output.size}; }
 
 MemoryText memory_report() { return {g_report.bytes, g_report.size}; }
 
+}  // namespace TOVIK_PLATFORM_BUILD
 }  // namespace tovik

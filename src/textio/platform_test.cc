@@ -57,7 +57,7 @@ Outcome run_with_fault(const std::string& input, const Fault& fault) {
     if (chdir(scratch.dir().c_str()) != 0) _exit(126);
     inject_fault(fault);
     const int status = run();
-    _exit(fault_fired() ? status : 77);
+    platform_exit(fault_fired() ? status : 77);
   }
   close(report[1]);
   Outcome outcome{};
@@ -163,6 +163,36 @@ TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
   EXPECT_EQ(r.status, 101);
   EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n");
   EXPECT_EQ(r.out, "");
+}
+
+TEST(PlatformFaults, ReadFailureInsideANumber) {
+  // The pick count's first byte ends the first 128-byte block; the second
+  // read, for the rest of the token, fails. What was collected is still
+  // converted, so a malformed part replaces the read's code by 106.
+  const struct {
+    const char* first;
+    int status;
+    const char* report;
+  } cases[] = {
+      {"4", 161, "Runtime error 161 at 0002:0001.\r\n"},
+      {"x", 106, "Runtime error 106 at 0002:0001.\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string input =
+        std::string(kBufferSize - 1, ' ') + c.first + "4\r\n17\r\n1\r\n6\r\n";
+    const Outcome r = run_with_fault(input, {4, EIO});
+    EXPECT_EQ(r.status, c.status) << c.first;
+    EXPECT_EQ(r.report, c.report) << c.first;
+    EXPECT_EQ(r.out, "") << c.first;
+  }
+}
+
+TEST(PlatformFaults, InterruptedReportIsRetried) {
+  // Calls 1 to 3 create, open and read; the malformed number stops the run,
+  // and call 4 is the report's write.
+  const Outcome r = run_with_fault("x\r\n", {4, EINTR});
+  EXPECT_EQ(r.status, 106);
+  EXPECT_EQ(r.report, "Runtime error 106 at 0002:0001.\r\n");
 }
 
 }  // namespace

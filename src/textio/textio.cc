@@ -46,13 +46,12 @@ auto retry_on_interrupt(Call call) {
 }
 
 // Empties the input buffer and fills it from the file. Gives false at the end
-// of the file, after a failed read (which becomes the pending error) and when
-// an error is already pending, so that every stage ends as at the end of the
-// file once anything has gone wrong.
+// of the file and after a failed read, which becomes the pending error, so
+// that the stage that asked ends as at the end of the file. The reader never
+// asks again once an error is pending.
 bool refill(TextFile& f) {
   f.position = 0;
   f.end = 0;
-  if (g_pending_error != 0) return false;
   const long n = retry_on_interrupt(
       [&] { return platform_read(f.handle, f.buffer, kBufferSize); });
   if (n < 0) {

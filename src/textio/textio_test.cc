@@ -162,7 +162,7 @@ TEST_F(TextIoTest, FollowsTheLineRules) {
   }
 }
 
-TEST_F(TextIoTest, PendingErrorStopsReading) {
+TEST_F(TextIoTest, PendingErrorStopsReadingAndWriting) {
   std::ofstream(path("in"), std::ios::binary) << "1\r\n2\r\n";
   TextFile f{};
   open_input(f, path("in").c_str());
@@ -171,6 +171,18 @@ TEST_F(TextIoTest, PendingErrorStopsReading) {
   clear_pending_error();
   EXPECT_EQ(read_line_number(f), 1);
   close_file(f);
+
+  // Neither a line written after a failure nor one waiting in the buffer
+  // reaches the file, but the file still closes.
+  TextFile out{};
+  create_output(out, path("out").c_str());
+  write_result_line(out, 12);
+  set_pending_error(kErrorBadNumber);
+  write_result_line(out, 34);
+  close_file(out);
+  EXPECT_EQ(out.mode, kModeClosed);
+  EXPECT_EQ(pending_error(), kErrorBadNumber);
+  EXPECT_EQ(file_bytes("out"), "");
 }
 
 TEST_F(TextIoTest, ReportsReadFailure) {
@@ -302,11 +314,40 @@ TEST(TextIo, FormatsTheFatalReport) {
       {2, {0x0001, 0x0002}, "Runtime error 002 at 0001:0002.\r\n"},
       {106, {0x0002, 0x000A}, "Runtime error 106 at 0002:000A.\r\n"},
       {200, {0xABCD, 0xEF09}, "Runtime error 200 at ABCD:EF09.\r\n"},
+      {1234, {0x0001, 0x0001}, "Runtime error 1234 at 0001:0001.\r\n"},
+      {65535, {0xFFFF, 0x0000}, "Runtime error 65535 at FFFF:0000.\r\n"},
   };
   for (const auto& c : cases) {
     char out[kMaxReportLength];
     const int length = format_report(out, c.code, c.place);
     EXPECT_EQ(std::string(out, length), c.report);
+  }
+}
+
+TEST(TextIo, RejectsAnEmptyToken) {
+  int32_t value = 7;
+  EXPECT_FALSE(convert_token(nullptr, 0, &value));
+  EXPECT_EQ(value, 7);
+}
+
+// A fatal stop empties the output file that the run created, since whatever
+// reached it is at most part of an answer. A name too long to remember is
+// left alone.
+TEST_F(TextIoTest, FatalStopEmptiesTheCreatedOutput) {
+  const std::string long_name = path(std::string(kMaxNameLength, 'x').c_str());
+  const std::string short_name = path("out");
+  for (const std::string& name : {short_name, long_name}) {
+    TextFile f{};
+    create_output(f, name.c_str());
+    ASSERT_EQ(pending_error(), 0);
+    std::ofstream(name, std::ios::binary) << "10";
+    EXPECT_EXIT(fatal_stop(101, kPlaceCloseOutput),
+                testing::ExitedWithCode(101), "");
+    std::ifstream in(name, std::ios::binary);
+    const std::string left{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(left, name == short_name ? "" : "10");
+    close_file(f);
+    unlink(name.c_str());
   }
 }
 
