@@ -162,14 +162,18 @@ TEST(RealFaults, ReadOnlyFileSystem) {
 }
 
 TEST(RealFaults, FileSizeLimitLeavesNoPartialAnswer) {
-  // Two of the five bytes "104" CR LF fit under the limit.
-  RunOptions options;
-  options.file_size_limit = 2;
-  const RunResult r = run_in(nullptr, options);
-  EXPECT_EQ(r.status, 101);
-  EXPECT_EQ(r.report, report("101", "0001:0004"));
-  EXPECT_TRUE(r.out_exists);
-  EXPECT_EQ(r.out, "");
+  // Under a limit of 0 the write fails; under 2, two of the five bytes "104"
+  // CR LF reach the file first. Without SIGXFSZ ignored, the limit would
+  // kill the process instead.
+  for (rlim_t limit : {0, 2}) {
+    RunOptions options;
+    options.file_size_limit = limit;
+    const RunResult r = run_in(nullptr, options);
+    EXPECT_EQ(r.status, 101) << limit;
+    EXPECT_EQ(r.report, report("101", "0001:0004")) << limit;
+    EXPECT_TRUE(r.out_exists) << limit;
+    EXPECT_EQ(r.out, "") << limit;
+  }
 }
 
 TEST(RealFaults, ReportToAFullDevice) {

@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <string>
@@ -164,15 +162,6 @@ TEST(Tovik, ClosedStandardStreamsAreFilledFirst) {
   EXPECT_EQ(r.out, "2\r\n");
 }
 
-TEST(Tovik, FileSizeLimitIsAWriteError) {
-  // Without SIGXFSZ ignored, the limit would kill the process instead.
-  const RunResult r =
-      run_tovik(lines({"2", "5", "3", "1", "2", "3"}), {.file_size_limit = 0});
-  EXPECT_EQ(r.status, 101);
-  EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n");
-  EXPECT_EQ(r.out, "");
-}
-
 TEST(Tovik, InterruptEndsWith255AndNoReport) {
   Scratch scratch;
   // Opening a FIFO waits for a writer, which never comes.
@@ -180,11 +169,7 @@ TEST(Tovik, InterruptEndsWith255AndNoReport) {
   const Child child = start_tovik(scratch, {});
   // "tovik.out" is created after the handler is in place and before the
   // input is opened, so once it exists the interrupt is caught.
-  const std::string out_path = scratch.path("tovik.out");
-  for (int i = 0; i < 5000 && access(out_path.c_str(), F_OK) != 0; ++i) {
-    const timespec pause{0, 1000000};
-    nanosleep(&pause, nullptr);
-  }
+  tovik::testing::wait_for(scratch, "tovik.out");
   kill(child.pid, SIGINT);
   const RunResult r = finish(scratch, child);
   EXPECT_EQ(r.status, 255);
@@ -198,11 +183,7 @@ TEST(Tovik, IgnoredInterruptStaysIgnored) {
   tovik::testing::RunOptions options;
   options.ignore_interrupt = true;
   const Child child = start_tovik(scratch, options);
-  const std::string out_path = scratch.path("tovik.out");
-  for (int i = 0; i < 5000 && access(out_path.c_str(), F_OK) != 0; ++i) {
-    const timespec pause{0, 1000000};
-    nanosleep(&pause, nullptr);
-  }
+  tovik::testing::wait_for(scratch, "tovik.out");
   kill(child.pid, SIGINT);
   // The program still waits for its input; give it some.
   const int fifo = open(scratch.path("tovik.in").c_str(), O_WRONLY);

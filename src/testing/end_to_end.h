@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <initializer_list>
@@ -76,6 +77,14 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
   }
   close(pipe_fds[1]);
   return {pid, pipe_fds[0]};
+}
+
+// Waits up to five seconds for the file `name` to appear in `scratch`.
+inline void wait_for(const Scratch& scratch, const char* name) {
+  for (int i = 0; i < 5000 && !scratch.exists(name); ++i) {
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+  }
 }
 
 // Collects the report and waits for `child` to end. The output file is read
