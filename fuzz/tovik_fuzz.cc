@@ -74,7 +74,9 @@ bool is_report_of(MemoryText report, int status) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// libFuzzer calls the target by this fixed name.
+extern "C" int LLVMFuzzerTestOneInput(  // NOLINT(readability-identifier-naming)
+    const uint8_t* data, size_t size) {
   g_input_size = size;
   tovik::clear_pending_error();
   tovik::run_in_memory(read_everything, data, size);

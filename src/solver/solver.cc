@@ -48,7 +48,7 @@ void square(const uint32_t* a, uint32_t* out, int32_t degree) {
   for (int32_t i = 0; 2 * i <= degree; ++i) {
     const uint32_t factor = a[i];
     if (factor == 0) continue;
-    out[2 * i] += factor * factor;
+    out[i + i] += factor * factor;
     const uint32_t twice = 2 * factor;
     for (int32_t j = i + 1; j <= degree - i; ++j) out[i + j] += twice * a[j];
   }
