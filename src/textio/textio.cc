@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <string.h>
 #include <unistd.h>
 
 #include "textio/platform.h"
@@ -22,17 +23,10 @@ uint16_t g_pending_error = 0;
 // when there is no such file.
 char g_created_output[kMaxNameLength + 1] = "";
 
+// A name too long to remember is not remembered, and cannot be emptied.
 void remember_created_output(const char* name) {
-  int i = 0;
-  for (; name[i] != '\0'; ++i) {
-    // A name too long to remember cannot be emptied later.
-    if (i == kMaxNameLength) {
-      g_created_output[0] = '\0';
-      return;
-    }
-    g_created_output[i] = name[i];
-  }
-  g_created_output[i] = '\0';
+  const size_t length = strlen(name);
+  if (length <= kMaxNameLength) memcpy(g_created_output, name, length + 1);
 }
 
 // Repeats a system call for as long as a signal interrupts it.
@@ -191,7 +185,7 @@ void clear_pending_error() { g_pending_error = 0; }
 void prepare_process() { platform_prepare_process(on_interrupt); }
 
 void create_output(TextFile& f, const char* name) {
-  g_created_output[0] = '\0';
+  g_created_output[0] = '\0';  // a failed creation leaves nothing to empty
   open_file(f, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
             SystemCall::kCreateOutput, kModeOutput);
   if (f.mode == kModeOutput) remember_created_output(name);
