@@ -14,6 +14,7 @@ constexpr uint8_t kCtrlZ = 0x1A;
 constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kBlank = 0x20;
+constexpr int kMaxShortDigits = 9;
 
 uint16_t g_pending_error = 0;
 
@@ -216,6 +217,30 @@ int32_t read_line_number(TextFile& f) {
     c = peek(f);
   }
   if (c < 0 || c == kCtrlZ) return 0;
+
+  // Nearly every number is a short run of decimal digits whose line goes on
+  // inside the buffer. Such a run is converted as it is scanned; nine digits
+  // cannot overflow. Anything else takes the general road below.
+  const uint8_t* run = f.buffer + f.position;
+  const int available = f.end - f.position;
+  const int limit = available < kMaxShortDigits ? available : kMaxShortDigits;
+  uint32_t short_value = 0;
+  int digits = 0;
+  for (; digits < limit; ++digits) {
+    const uint32_t digit = run[digits] - uint32_t{'0'};
+    if (digit > 9) break;
+    short_value = short_value * 10 + digit;
+  }
+  if (digits < available && run[digits] <= kBlank) {
+    if (digits + 1 < available && run[digits] == kCr &&
+        run[digits + 1] == kLf) {
+      f.position = static_cast<uint16_t>(f.position + digits + 2);
+    } else {
+      f.position = static_cast<uint16_t>(f.position + digits);
+      skip_line(f);
+    }
+    return static_cast<int32_t>(short_value);
+  }
 
   // Collect at most kMaxTokenLength bytes; the byte that ends the token, and
   // anything after the limit, are left for skip_line().
