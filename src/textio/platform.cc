@@ -96,21 +96,12 @@ void platform_prepare_process(void (*on_interrupt)(int)) {
   sigaction(SIGXFSZ, &action, nullptr);
   sigaction(SIGPIPE, &action, nullptr);
 
-  // open() takes the lowest free number, so it fills the closed standard
-  // streams first; the first number above 2 means all three are in place.
-  for (;;) {
-    const int fd = ::open("/dev/null", O_RDWR);
-    if (fd < 0) break;
-    if (fd > STDERR_FILENO) {
-      ::close(fd);
-      break;
-    }
+  // open() takes the lowest free number, so each closed standard stream,
+  // taken in order, is filled by the next open().
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) < 0 && ::open("/dev/null", O_RDWR) < 0) break;
   }
 }
-
-#ifdef TOVIK_COVERAGE
-extern "C" int __llvm_profile_write_file();
-#endif
 
 void platform_exit(int status) {
 #ifdef TOVIK_COVERAGE
