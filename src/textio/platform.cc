@@ -103,6 +103,10 @@ void platform_prepare_process(void (*on_interrupt)(int)) {
   }
 }
 
+#ifdef TOVIK_COVERAGE
+extern "C" int __llvm_profile_write_file();
+#endif
+
 void platform_exit(int status) {
 #ifdef TOVIK_COVERAGE
   __llvm_profile_write_file();
