@@ -6,8 +6,6 @@
 
 #include <signal.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,13 +23,6 @@ inline std::string lines(std::initializer_list<std::string> texts) {
   return text;
 }
 
-struct RunResult {
-  int status;  // the exit status, or -1 when the process did not exit
-  std::string report;
-  bool out_exists;
-  std::string out;
-};
-
 // The status of a child whose `prepare` step could not make its fault.
 inline constexpr int kCannotPrepare = 125;
 
@@ -45,11 +36,6 @@ struct RunOptions {
   // Runs in the child, in the scratch folder, right before the program
   // starts; false means the fault cannot be made on this machine.
   bool (*prepare)(const Scratch&) = nullptr;
-};
-
-struct Child {
-  pid_t pid;
-  int report_fd;  // the read end of the child's standard output
 };
 
 // Starts the binary in `scratch` with SIGINT at its default (unless told to
@@ -85,28 +71,6 @@ inline void wait_for(const Scratch& scratch, const char* name) {
     const timespec pause{0, 1000000};
     nanosleep(&pause, nullptr);
   }
-}
-
-// Collects the report and waits for `child` to end. The output file is read
-// only when it is a plain file.
-inline RunResult finish(const Scratch& scratch, Child child) {
-  RunResult result{};
-  char buffer[256];
-  ssize_t n;
-  while ((n = read(child.report_fd, buffer, sizeof buffer)) > 0) {
-    result.report.append(buffer, n);
-  }
-  close(child.report_fd);
-  int wait_status = 0;
-  waitpid(child.pid, &wait_status, 0);
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.out_exists = scratch.exists("tovik.out");
-  struct stat info = {};
-  if (stat(scratch.path("tovik.out").c_str(), &info) == 0 &&
-      S_ISREG(info.st_mode)) {
-    result.out = read_file(scratch.path("tovik.out"));
-  }
-  return result;
 }
 
 // Runs the binary on `input`, over a stale "tovik.out" that it must empty.

@@ -1,10 +1,14 @@
-// Test helpers: a scratch folder for one run, and file contents as strings.
+// Test helpers: a scratch folder for one run, file contents as strings, and
+// the outcome of a run in a child process.
 
 #ifndef TOVIK_TESTING_SCRATCH_H_
 #define TOVIK_TESTING_SCRATCH_H_
 
 #include <dirent.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -53,6 +57,40 @@ class Scratch {
  private:
   std::string dir_;
 };
+
+struct RunResult {
+  int status;  // the exit status, or -1 when the process did not exit
+  std::string report;
+  bool out_exists;
+  std::string out;
+};
+
+struct Child {
+  pid_t pid;
+  int report_fd;  // the read end of the child's standard output
+};
+
+// Collects the report and waits for `child` to end. The output file is read
+// only when it is a plain file.
+inline RunResult finish(const Scratch& scratch, Child child) {
+  RunResult result{};
+  char buffer[256];
+  ssize_t n;
+  while ((n = read(child.report_fd, buffer, sizeof buffer)) > 0) {
+    result.report.append(buffer, n);
+  }
+  close(child.report_fd);
+  int wait_status = 0;
+  waitpid(child.pid, &wait_status, 0);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.out_exists = scratch.exists("tovik.out");
+  struct stat info = {};
+  if (stat(scratch.path("tovik.out").c_str(), &info) == 0 &&
+      S_ISREG(info.st_mode)) {
+    result.out = read_file(scratch.path("tovik.out"));
+  }
+  return result;
+}
 
 }  // namespace tovik::testing
 

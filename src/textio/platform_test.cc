@@ -5,7 +5,6 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -34,17 +33,11 @@ std::vector<std::string> example_lines() {
   return lines;
 }
 
-struct Outcome {
-  int status;
-  std::string report;
-  bool out_exists;
-  std::string out;
-};
-
 // Runs the program in a child process, in a fresh folder holding `input`,
 // with `fault` injected. A status of 77 means the run never reached the
 // fault's call.
-Outcome run_with_fault(const std::string& input, const Fault& fault) {
+testing::RunResult run_with_fault(const std::string& input,
+                                  const Fault& fault) {
   Scratch scratch;
   scratch.write("tovik.in", input);
   int report[2];
@@ -60,19 +53,7 @@ Outcome run_with_fault(const std::string& input, const Fault& fault) {
     platform_exit(fault_fired() ? status : 77);
   }
   close(report[1]);
-  Outcome outcome{};
-  char buffer[128];
-  ssize_t n;
-  while ((n = read(report[0], buffer, sizeof buffer)) > 0) {
-    outcome.report.append(buffer, n);
-  }
-  close(report[0]);
-  int wait_status = 0;
-  waitpid(pid, &wait_status, 0);
-  outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  outcome.out_exists = scratch.exists("tovik.out");
-  outcome.out = testing::read_file(scratch.path("tovik.out"));
-  return outcome;
+  return testing::finish(scratch, {pid, report[0]});
 }
 
 enum Call { kCreate, kOpen, kRead, kWrite, kClose };
@@ -123,7 +104,8 @@ TEST(PlatformFaults, EveryCallOfARunFailsCleanly) {
   for (int error : {EIO, ENOSPC, EACCES}) {
     for (size_t i = 0; i < steps.size(); ++i) {
       const Step& step = steps[i];
-      const Outcome r = run_with_fault(input, {static_cast<int>(i + 1), error});
+      const testing::RunResult r =
+          run_with_fault(input, {static_cast<int>(i + 1), error});
       const int code = expected_code(step.call, error);
       char expected_report[64];
       snprintf(expected_report, sizeof expected_report,
@@ -147,7 +129,7 @@ TEST(PlatformFaults, InterruptedCallsAreRetried) {
   std::string input;
   for (const std::string& line : example_lines()) input += line + "\r\n";
   for (int call = 1; call <= 9; ++call) {
-    const Outcome r = run_with_fault(input, {call, EINTR});
+    const testing::RunResult r = run_with_fault(input, {call, EINTR});
     SCOPED_TRACE("call " + std::to_string(call));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.report, "");
@@ -159,7 +141,7 @@ TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
   std::string input;
   for (const std::string& line : example_lines()) input += line + "\r\n";
   // Call 8 is the write of the answer; half of it reaches the file first.
-  const Outcome r = run_with_fault(input, {8, 0, true});
+  const testing::RunResult r = run_with_fault(input, {8, 0, true});
   EXPECT_EQ(r.status, 101);
   EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n");
   EXPECT_EQ(r.out, "");
@@ -180,7 +162,7 @@ TEST(PlatformFaults, ReadFailureInsideANumber) {
   for (const auto& c : cases) {
     const std::string input =
         std::string(kBufferSize - 1, ' ') + c.first + "4\r\n17\r\n1\r\n6\r\n";
-    const Outcome r = run_with_fault(input, {4, EIO});
+    const testing::RunResult r = run_with_fault(input, {4, EIO});
     EXPECT_EQ(r.status, c.status) << c.first;
     EXPECT_EQ(r.report, c.report) << c.first;
     EXPECT_EQ(r.out, "") << c.first;
@@ -190,7 +172,7 @@ TEST(PlatformFaults, ReadFailureInsideANumber) {
 TEST(PlatformFaults, InterruptedReportIsRetried) {
   // Calls 1 to 3 create, open and read; the malformed number stops the run,
   // and call 4 is the report's write.
-  const Outcome r = run_with_fault("x\r\n", {4, EINTR});
+  const testing::RunResult r = run_with_fault("x\r\n", {4, EINTR});
   EXPECT_EQ(r.status, 106);
   EXPECT_EQ(r.report, "Runtime error 106 at 0002:0001.\r\n");
 }
