@@ -7,7 +7,6 @@
 // "Runtime error NNN at XXXX:XXXX." CR LF whose code is the status, with
 // "tovik.out" empty.
 
-#include <stddef.h>
 #include <stdint.h>
 #include <stdio.h>
 #include <string.h>

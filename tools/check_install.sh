@@ -1,21 +1,34 @@
 #!/bin/sh
 # Installs a build into a scratch prefix and packs it with cpack -G DEB, and
-# fails unless both hold exactly bin/tovik and share/man/man1/tovik.1.
-#   tools/check_install.sh BUILD_DIR
+# fails unless both hold exactly the program, its manual page, its copyright
+# file and changelog (and, in a static build's package, its lintian
+# overrides), or unless lintian finds an error or a warning in the package.
+#   tools/check_install.sh BUILD_DIR STATIC(ON|OFF)
 set -eu
 build=$1
+static=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 (cd "$scratch/prefix" && find . -type f | sort) >"$scratch/installed"
-printf '%s\n' ./bin/tovik ./share/man/man1/tovik.1 >"$scratch/expected"
+printf '%s\n' ./bin/tovik ./share/doc/tovik/changelog.gz \
+  ./share/doc/tovik/copyright ./share/man/man1/tovik.1.gz >"$scratch/expected"
 diff "$scratch/expected" "$scratch/installed"
 
-if command -v dpkg >/dev/null; then
-  cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >/dev/null
-  dpkg -c "$scratch"/package/*.deb | awk '$1 !~ /^d/ { print $6 }' | sort \
-    >"$scratch/packed"
-  printf '%s\n' ./usr/bin/tovik ./usr/share/man/man1/tovik.1 |
-    diff - "$scratch/packed"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >/dev/null
+dpkg -c "$scratch"/package/*.deb | awk '$1 !~ /^d/ { print $6 }' | sort \
+  >"$scratch/packed"
+sed 's|^\./|./usr/|' "$scratch/expected" >"$scratch/expected_packed"
+if [ "$static" = ON ]; then
+  echo ./usr/share/lintian/overrides/tovik >>"$scratch/expected_packed"
+  sort -o "$scratch/expected_packed" "$scratch/expected_packed"
+fi
+diff "$scratch/expected_packed" "$scratch/packed"
+
+# lintian's own complaint that it runs as root, as CI runs it, is left out.
+if ! lintian --fail-on error,warning "$scratch"/package/*.deb \
+  2>"$scratch/lintian.log"; then
+  grep -v 'running with root privileges' "$scratch/lintian.log" >&2 || true
+  exit 1
 fi

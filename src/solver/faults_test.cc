@@ -2,16 +2,22 @@
 // system makes for real. A fault this machine cannot make (no root, no
 // mount namespaces) skips its test and says why.
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sched.h>
+#include <stdlib.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "testing/end_to_end.h"
+#include "testing/scratch.h"
 
 namespace {
 
@@ -138,7 +144,36 @@ TEST(RealFaults, AccessDenied) {
   EXPECT_EQ(r.out, "");
 }
 
+// Gives why this machine cannot give a child a private mount namespace, or
+// nullptr when it can. The probe runs in a child of its own, so that the
+// test process keeps its mounts.
+const char* no_private_mounts() {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (unshare(CLONE_NEWNS) != 0) _exit(1);
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+      _exit(2);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+    return "the probe for a private mount namespace did not run";
+  }
+  switch (WEXITSTATUS(status)) {
+    case 0:
+      return nullptr;
+    case 1:
+      return "unshare(CLONE_NEWNS) is refused here: it needs root, and a "
+             "kernel or container that allows new mount namespaces";
+    default:
+      return "the mounts cannot be made private: in a chroot whose root is "
+             "not a mount point, mount(\"/\", MS_PRIVATE) fails even for root";
+  }
+}
+
 TEST(RealFaults, ReadOnlyFileSystem) {
+  if (const char* why = no_private_mounts()) GTEST_SKIP() << why;
   // A read-only bind mount of the scratch folder, in a mount namespace of
   // the child's own, as unshare -m gives.
   RunOptions options;
@@ -152,10 +187,7 @@ TEST(RealFaults, ReadOnlyFileSystem) {
            chdir(dir) == 0;
   };
   const RunResult r = run_in(nullptr, options);
-  if (r.status == kCannotPrepare) {
-    GTEST_SKIP() << "no private mount namespace here (needs root and a "
-                    "kernel that allows unshare(CLONE_NEWNS))";
-  }
+  ASSERT_NE(r.status, kCannotPrepare) << "the read-only bind mount failed";
   EXPECT_EQ(r.status, 150);
   EXPECT_EQ(r.report, report("150", "0001:0001"));
   EXPECT_FALSE(r.out_exists);

@@ -1,16 +1,14 @@
 // End-to-end runs of the real binary, each in a scratch folder of its own.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "testing/end_to_end.h"
+#include "testing/scratch.h"
 
 namespace {
 
@@ -186,8 +184,12 @@ TEST(Tovik, IgnoredInterruptStaysIgnored) {
   tovik::testing::wait_for(scratch, "tovik.out");
   kill(child.pid, SIGINT);
   // The program still waits for its input; give it some.
-  const int fifo = open(scratch.path("tovik.in").c_str(), O_WRONLY);
-  ASSERT_GE(fifo, 0);
+  const int fifo = tovik::testing::open_fifo_for_writing(scratch, "tovik.in");
+  if (fifo < 0) {
+    kill(child.pid, SIGKILL);
+    finish(scratch, child);
+  }
+  ASSERT_GE(fifo, 0) << "tovik never opened its input";
   const std::string input = lines({"2", "5", "3", "1", "2", "3"});
   ASSERT_EQ(write(fifo, input.data(), input.size()),
             static_cast<ssize_t>(input.size()));

@@ -4,6 +4,7 @@
 #ifndef TOVIK_TESTING_END_TO_END_H_
 #define TOVIK_TESTING_END_TO_END_H_
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -71,6 +72,20 @@ inline void wait_for(const Scratch& scratch, const char* name) {
     const timespec pause{0, 1000000};
     nanosleep(&pause, nullptr);
   }
+}
+
+// Opens the FIFO `name` in `scratch` for writing once a reader has it open,
+// waiting up to five seconds; gives the descriptor, or -1 when no reader
+// came, so that a child that never started cannot hang the test.
+inline int open_fifo_for_writing(const Scratch& scratch, const char* name) {
+  const std::string path = scratch.path(name);
+  for (int i = 0; i < 5000; ++i) {
+    const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) return fd;
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+  }
+  return -1;
 }
 
 // Runs the binary on `input`, over a stale "tovik.out" that it must empty.

@@ -1,9 +1,12 @@
 #include "textio/platform.h"
 
-#include <errno.h>
+// errno is set by the fault build only.
+#include <errno.h>  // IWYU pragma: keep
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <cstddef>
 
 namespace tovik {
 inline namespace TOVIK_PLATFORM_BUILD {

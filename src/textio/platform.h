@@ -9,7 +9,8 @@
 #ifndef TOVIK_TEXTIO_PLATFORM_H_
 #define TOVIK_TEXTIO_PLATFORM_H_
 
-#include <cstddef>
+// size_t is used by the memory build only.
+#include <cstddef>  // IWYU pragma: keep
 #include <cstdint>
 
 // Each build of this module has symbols of its own, so that two builds can
