@@ -52,6 +52,10 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
     if (options.close_stdin) close(STDIN_FILENO);
     if (options.close_stdout) close(STDOUT_FILENO);
     for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
+    // The binary is opened before `prepare` can give up root, so that it
+    // runs even from a folder that the user it becomes cannot enter (such
+    // as /root); the descriptor closes as the program starts.
+    const int binary = open(TOVIK_BINARY, O_RDONLY | O_CLOEXEC);
     const rlimit size{options.file_size_limit, options.file_size_limit};
     setrlimit(RLIMIT_FSIZE, &size);
     const rlimit files{options.open_files_limit, options.open_files_limit};
@@ -59,7 +63,10 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
     if (options.prepare != nullptr && !options.prepare(scratch)) {
       _exit(kCannotPrepare);
     }
-    execl(TOVIK_BINARY, "tovik", "ignored", "arguments", nullptr);
+    char* const arguments[] = {const_cast<char*>("tovik"),
+                               const_cast<char*>("ignored"),
+                               const_cast<char*>("arguments"), nullptr};
+    fexecve(binary, arguments, environ);
     _exit(127);
   }
   close(pipe_fds[1]);
