@@ -1,8 +1,5 @@
 #include "solver/solver.h"
 
-#include <algorithm>
-#include <utility>
-
 namespace tovik {
 namespace {
 
@@ -15,24 +12,25 @@ int32_t read_checked(TextFile& in, Place place) {
 
 // The polynomials below hold one coefficient per sum, 0..degree, and wrap
 // modulo 2^32 like every count; products are cut off above `degree`.
-//
-// The two products are nearly all of the count's work. Their inner loops
-// vectorise, and a processor with AVX2 multiplies eight 32-bit lanes at once
-// where the x86-64 baseline has no 32-bit vector multiply at all, so each is
-// built twice and the loader picks the version that the processor runs. A
-// coverage build keeps one version, so that its report speaks for both.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(TOVIK_COVERAGE)
-#define TOVIK_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define TOVIK_VECTOR_CLONES
-#endif
+
+// Sets a[0..degree] to 0.
+void clear(uint32_t* a, int32_t degree) {
+  for (int32_t k = 0; k <= degree; ++k) a[k] = 0;
+}
+
+void swap_rows(uint32_t*& a, uint32_t*& b) {
+  uint32_t* const t = a;
+  a = b;
+  b = t;
+}
 
 // out = a * b, in one pass over b for each nonzero coefficient of a.
 // REQUIRES: out is neither a nor b.
-TOVIK_VECTOR_CLONES
-void multiply(const uint32_t* a, const uint32_t* b, uint32_t* out,
-              int32_t degree) {
-  std::fill(out, out + degree + 1, 0u);
+[[gnu::always_inline]] inline void multiply_body(const uint32_t* a,
+                                                 const uint32_t* b,
+                                                 uint32_t* out,
+                                                 int32_t degree) {
+  clear(out, degree);
   for (int32_t i = 0; i <= degree; ++i) {
     const uint32_t factor = a[i];
     if (factor == 0) continue;
@@ -42,9 +40,9 @@ void multiply(const uint32_t* a, const uint32_t* b, uint32_t* out,
 
 // out = a * a, with each cross term taken once and doubled.
 // REQUIRES: out is not a.
-TOVIK_VECTOR_CLONES
-void square(const uint32_t* a, uint32_t* out, int32_t degree) {
-  std::fill(out, out + degree + 1, 0u);
+[[gnu::always_inline]] inline void square_body(const uint32_t* a, uint32_t* out,
+                                               int32_t degree) {
+  clear(out, degree);
   for (int32_t i = 0; 2 * i <= degree; ++i) {
     const uint32_t factor = a[i];
     if (factor == 0) continue;
@@ -52,6 +50,58 @@ void square(const uint32_t* a, uint32_t* out, int32_t degree) {
     const uint32_t twice = 2 * factor;
     for (int32_t j = i + 1; j <= degree - i; ++j) out[i + j] += twice * a[j];
   }
+}
+
+// The two products are nearly all of the count's work, and their inner
+// loops vectorise. With AVX2 a processor multiplies eight 32-bit lanes at
+// once, where the x86 baseline has no 32-bit vector multiply at all, so on
+// x86 each product is compiled twice from the one body above and the count
+// asks the processor, once, which to run. The choice is a plain pointer: it
+// needs nothing from the loader, so it works in a static binary on any C
+// library.
+struct ProductSet {
+  void (*multiply)(const uint32_t* a, const uint32_t* b, uint32_t* out,
+                   int32_t degree);
+  void (*square)(const uint32_t* a, uint32_t* out, int32_t degree);
+};
+
+void multiply_baseline(const uint32_t* a, const uint32_t* b, uint32_t* out,
+                       int32_t degree) {
+  multiply_body(a, b, out, degree);
+}
+void square_baseline(const uint32_t* a, uint32_t* out, int32_t degree) {
+  square_body(a, out, degree);
+}
+constexpr ProductSet kBaselineProducts = {multiply_baseline, square_baseline};
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define TOVIK_AVX2_PRODUCTS 1
+[[gnu::target("avx2")]] void multiply_avx2(const uint32_t* a, const uint32_t* b,
+                                           uint32_t* out, int32_t degree) {
+  multiply_body(a, b, out, degree);
+}
+[[gnu::target("avx2")]] void square_avx2(const uint32_t* a, uint32_t* out,
+                                         int32_t degree) {
+  square_body(a, out, degree);
+}
+constexpr ProductSet kAvx2Products = {multiply_avx2, square_avx2};
+#endif
+
+// The fastest set that this processor runs.
+const ProductSet* best_products() {
+#ifdef TOVIK_AVX2_PRODUCTS
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2")) return &kAvx2Products;
+#endif
+  return &kBaselineProducts;
+}
+
+// The set the count uses; chosen at the first count unless a test chose.
+const ProductSet* g_products = nullptr;
+
+const ProductSet& products() {
+  if (g_products == nullptr) g_products = best_products();
+  return *g_products;
 }
 
 // The coefficient of degree `degree` in a * b.
@@ -68,6 +118,11 @@ bool last_pick_fits(SolverState& s, int32_t rest) {
 }
 
 }  // namespace
+
+void use_products(Products set) {
+  g_products =
+      set == Products::kBaseline ? &kBaselineProducts : best_products();
+}
 
 int32_t divide(int32_t a, int32_t b, Place place) {
   if (b == 0) fatal_stop(kErrorDivisionByZero, place);
@@ -158,7 +213,7 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   uint32_t* base = memo_row(s, 0);
   uint32_t* counts = memo_row(s, 1);
   uint32_t* spare = memo_row(s, 2);
-  std::fill(base, base + sum + 1, 0u);
+  clear(base, sum);
   for (int32_t i = 1; i <= s.usable; ++i) {
     const int32_t value = item_slot(s, i);
     if (value <= sum) ++base[value];
@@ -175,11 +230,11 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   auto power = static_cast<uint32_t>(picks - 1);
   while ((power & 1) == 0) {
     power >>= 1;
-    square(base, spare, sum);
-    std::swap(base, spare);
+    products().square(base, spare, sum);
+    swap_rows(base, spare);
   }
-  multiply(counts, base, spare, sum);
-  std::swap(counts, spare);
+  products().multiply(counts, base, spare, sum);
+  swap_rows(counts, spare);
   for (int32_t k = 1; k <= sum; ++k) counts[k] += counts[k - 1];
 
   // Each higher bit multiplies the counts by its square; of the last product
@@ -187,14 +242,14 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   for (;;) {
     power >>= 1;
     if (power == 0) return static_cast<int32_t>(counts[sum]);
-    square(base, spare, sum);
-    std::swap(base, spare);
+    products().square(base, spare, sum);
+    swap_rows(base, spare);
     if ((power & 1) != 0) {
       if (power == 1) {
         return static_cast<int32_t>(top_coefficient(counts, base, sum));
       }
-      multiply(counts, base, spare, sum);
-      std::swap(counts, spare);
+      products().multiply(counts, base, spare, sum);
+      swap_rows(counts, spare);
     }
   }
 }

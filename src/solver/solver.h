@@ -8,8 +8,8 @@
 #ifndef TOVIK_SOLVER_SOLVER_H_
 #define TOVIK_SOLVER_SOLVER_H_
 
-#include <cassert>
-#include <cstdint>
+#include <assert.h>
+#include <stdint.h>
 
 #include "textio/textio.h"
 
@@ -112,6 +112,17 @@ int32_t find_answer(SolverState& s);
 // REQUIRES: 1 <= picks <= kMaxPicks, 0 <= sum <= kMaxSum, items[1..usable]
 // in 0..kMaxValue.
 int32_t count_ways(SolverState& s, int32_t picks, int32_t sum);
+
+// The versions of the polynomial products that count_ways runs: the best
+// one for this processor (AVX2 where an x86 processor has it), chosen once
+// at the first count, or the baseline one, which any processor of the
+// target runs.
+enum class Products { kBest, kBaseline };
+
+// Test-only: makes every later count use `set`, so that the tests can run
+// both versions on a processor that would always pick the best one. The
+// program never calls it.
+void use_products(Products set);
 
 // Runs the whole program and gives its exit status, 0; every failure stops
 // the program inside.

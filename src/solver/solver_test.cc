@@ -31,6 +31,21 @@ std::unique_ptr<SolverState> prepared_state(int32_t pick_count, int32_t target,
   return s;
 }
 
+// The count tests run once over each version of the polynomial products.
+class Count : public ::testing::TestWithParam<Products> {
+ protected:
+  void SetUp() override { use_products(GetParam()); }
+  void TearDown() override { use_products(Products::kBest); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Products, Count,
+                         ::testing::Values(Products::kBest,
+                                           Products::kBaseline),
+                         [](const ::testing::TestParamInfo<Products>& info) {
+                           return info.param == Products::kBest ? "Best"
+                                                                : "Baseline";
+                         });
+
 struct CountCase {
   std::vector<int16_t> items;
   int32_t picks;
@@ -39,7 +54,7 @@ struct CountCase {
 };
 
 // Single counts over a state where every item is marked and usable.
-TEST(Solver, CountsOrderedSelections) {
+TEST_P(Count, CountsOrderedSelections) {
   const CountCase cases[] = {
       {{1, 2, 3}, 2, 5, 2},
       {{1, 2, 3}, 3, 6, 7},
@@ -63,7 +78,7 @@ TEST(Solver, CountsOrderedSelections) {
   }
 }
 
-TEST(Solver, CountWrapsModulo32Bits) {
+TEST_P(Count, CountWrapsModulo32Bits) {
   // 25 picks over fifty 0s and fifty 1s reaching 1: 25 * 50^24 selections.
   std::vector<int16_t> items(50, 0);
   items.insert(items.end(), 50, 1);
@@ -73,7 +88,7 @@ TEST(Solver, CountWrapsModulo32Bits) {
   EXPECT_EQ(count_ways(*s, 25, 1), static_cast<int32_t>(expected));
 }
 
-TEST(Solver, NothingUsableCountsNothing) {
+TEST_P(Count, NothingUsableCountsNothing) {
   auto s = prepared_state(2, 2, {1, 1});
   s->usable = 0;
   s->cap = 0;
@@ -118,7 +133,7 @@ class ReferenceCount {
 
 // Random prepared states within the limits, from a few items to a full list,
 // over small values (whose counts wrap) and values up to the largest sums.
-TEST(Solver, CountMatchesSlotBySlotRecursion) {
+TEST_P(Count, CountMatchesSlotBySlotRecursion) {
   std::mt19937 random(20261222);
   auto uniform = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);

@@ -4,9 +4,8 @@
 #include <errno.h>  // IWYU pragma: keep
 #include <fcntl.h>
 #include <signal.h>
+#include <stddef.h>
 #include <unistd.h>
-
-#include <cstddef>
 
 namespace tovik {
 inline namespace TOVIK_PLATFORM_BUILD {

@@ -10,8 +10,8 @@
 #define TOVIK_TEXTIO_PLATFORM_H_
 
 // size_t is used by the memory build only.
-#include <cstddef>  // IWYU pragma: keep
-#include <cstdint>
+#include <stddef.h>  // IWYU pragma: keep
+#include <stdint.h>
 
 // Each build of this module has symbols of its own, so that two builds can
 // never be mixed in one link and coverage tells them apart.

@@ -8,7 +8,6 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>

@@ -9,7 +9,7 @@
 #ifndef TOVIK_TEXTIO_TEXTIO_H_
 #define TOVIK_TEXTIO_TEXTIO_H_
 
-#include <cstdint>
+#include <stdint.h>
 
 namespace tovik {
 
