@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times the release tovik against the floor program on one input and counts
+# Times the musl tovik against the floor program, built the same way, on one input and counts
 # tovik's instructions:
 #
 #   bench/run.sh [PICKS TARGET]    one input (default 25 300, the hardest)
@@ -28,9 +28,9 @@ if ((${#need[@]} > 0)); then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}"
 fi
 
-cmake --preset release >/dev/null
-cmake --build --preset release --target tovik tovik_floor make_input >/dev/null
-build=$PWD/build/release
+cmake --preset musl >/dev/null
+cmake --build --preset musl --target tovik tovik_floor make_input >/dev/null
+build=$PWD/build/musl
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

@@ -24,31 +24,76 @@ void swap_rows(uint32_t*& a, uint32_t*& b) {
   b = t;
 }
 
-// out = a * b, in one pass over b for each nonzero coefficient of a.
+// Eight 32-bit lanes, added and multiplied as one through the GCC and Clang
+// vector extensions: one instruction each with AVX2, a few without. This
+// view of a row may start at any coefficient.
+typedef uint32_t Lanes
+    __attribute__((vector_size(32), aligned(alignof(uint32_t)), may_alias));
+constexpr int32_t kLanes = 8;
+
+// The products below step through whole sets of lanes, so they read and
+// write up to kLanes - 1 places past `degree`, and read up to three places
+// before 0, which hold zeros. What lands past `degree` is never read back
+// into a place up to `degree`: a term a[i] * b[j] always goes to out[i + j],
+// so a place past `degree` can only feed places past `degree`.
+static_assert(kRowSlack >= kLanes - 1 && kRowMargin >= 3);
+
+[[gnu::always_inline]] inline Lanes& lanes_at(uint32_t* p) {
+  return *reinterpret_cast<Lanes*>(p);
+}
+[[gnu::always_inline]] inline const Lanes& lanes_at(const uint32_t* p) {
+  return *reinterpret_cast<const Lanes*>(p);
+}
+
+// out = a * b. The rows of a are taken four at a time, so that each set of
+// lanes of out is loaded and stored once for four terms; a block of four
+// zero coefficients of a costs nothing. Below 0, b holds zeros.
 // REQUIRES: out is neither a nor b.
 [[gnu::always_inline]] inline void multiply_body(const uint32_t* a,
                                                  const uint32_t* b,
                                                  uint32_t* out,
                                                  int32_t degree) {
   clear(out, degree);
-  for (int32_t i = 0; i <= degree; ++i) {
-    const uint32_t factor = a[i];
-    if (factor == 0) continue;
-    for (int32_t j = 0; j <= degree - i; ++j) out[i + j] += factor * b[j];
+  for (int32_t i = 0; i <= degree; i += 4) {
+    const uint32_t f0 = a[i], f1 = a[i + 1], f2 = a[i + 2], f3 = a[i + 3];
+    if ((f0 | f1 | f2 | f3) == 0) continue;
+    for (int32_t j = 0; i + j <= degree; j += kLanes) {
+      lanes_at(out + i + j) += f0 * lanes_at(b + j) + f1 * lanes_at(b + j - 1) +
+                               f2 * lanes_at(b + j - 2) +
+                               f3 * lanes_at(b + j - 3);
+    }
   }
 }
 
-// out = a * a, with each cross term taken once and doubled.
-// REQUIRES: out is not a.
+// out = a * a, each cross term a[i] * a[j] with i < j taken once and
+// doubled, four rows i at a time as in multiply_body. `later` starts as a
+// copy of a, and each block clears its own four places in it before it
+// runs, so that its rows meet only the coefficients after the block; the
+// few pairs inside a block are added one by one.
+// REQUIRES: out and later are not a, and not each other.
 [[gnu::always_inline]] inline void square_body(const uint32_t* a, uint32_t* out,
+                                               uint32_t* later,
                                                int32_t degree) {
   clear(out, degree);
-  for (int32_t i = 0; 2 * i <= degree; ++i) {
-    const uint32_t factor = a[i];
-    if (factor == 0) continue;
-    out[i + i] += factor * factor;
-    const uint32_t twice = 2 * factor;
-    for (int32_t j = i + 1; j <= degree - i; ++j) out[i + j] += twice * a[j];
+  for (int32_t k = 0; k <= degree + kRowSlack; ++k) later[k] = a[k];
+  for (int32_t i = 0; 2 * i <= degree; i += 4) {
+    const uint32_t f0 = a[i], f1 = a[i + 1], f2 = a[i + 2], f3 = a[i + 3];
+    later[i] = later[i + 1] = later[i + 2] = later[i + 3] = 0;
+    if ((f0 | f1 | f2 | f3) == 0) continue;
+    uint32_t* const corner = out + (i + i);  // where the block's pairs land
+    corner[0] += f0 * f0;
+    corner[1] += 2 * f0 * f1;
+    corner[2] += f1 * f1 + 2 * f0 * f2;
+    corner[3] += 2 * (f0 * f3 + f1 * f2);
+    corner[4] += f2 * f2 + 2 * f1 * f3;
+    corner[5] += 2 * f2 * f3;
+    corner[6] += f3 * f3;
+    const uint32_t t0 = 2 * f0, t1 = 2 * f1, t2 = 2 * f2, t3 = 2 * f3;
+    for (int32_t k = 2 * i + 4; k <= degree; k += kLanes) {
+      const uint32_t* j = later + (k - i);  // the partner of row i at k
+      lanes_at(out + k) += t0 * lanes_at(j) + t1 * lanes_at(j - 1) +
+                           t2 * lanes_at(j - 2) + t3 * lanes_at(j - 3);
+    }
   }
 }
 
@@ -62,15 +107,17 @@ void swap_rows(uint32_t*& a, uint32_t*& b) {
 struct ProductSet {
   void (*multiply)(const uint32_t* a, const uint32_t* b, uint32_t* out,
                    int32_t degree);
-  void (*square)(const uint32_t* a, uint32_t* out, int32_t degree);
+  void (*square)(const uint32_t* a, uint32_t* out, uint32_t* later,
+                 int32_t degree);
 };
 
 void multiply_baseline(const uint32_t* a, const uint32_t* b, uint32_t* out,
                        int32_t degree) {
   multiply_body(a, b, out, degree);
 }
-void square_baseline(const uint32_t* a, uint32_t* out, int32_t degree) {
-  square_body(a, out, degree);
+void square_baseline(const uint32_t* a, uint32_t* out, uint32_t* later,
+                     int32_t degree) {
+  square_body(a, out, later, degree);
 }
 constexpr ProductSet kBaselineProducts = {multiply_baseline, square_baseline};
 
@@ -81,8 +128,8 @@ constexpr ProductSet kBaselineProducts = {multiply_baseline, square_baseline};
   multiply_body(a, b, out, degree);
 }
 [[gnu::target("avx2")]] void square_avx2(const uint32_t* a, uint32_t* out,
-                                         int32_t degree) {
-  square_body(a, out, degree);
+                                         uint32_t* later, int32_t degree) {
+  square_body(a, out, later, degree);
 }
 constexpr ProductSet kAvx2Products = {multiply_avx2, square_avx2};
 #endif
@@ -213,6 +260,7 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   uint32_t* base = memo_row(s, 0);
   uint32_t* counts = memo_row(s, 1);
   uint32_t* spare = memo_row(s, 2);
+  uint32_t* later = memo_row(s, 3);
   clear(base, sum);
   for (int32_t i = 1; i <= s.usable; ++i) {
     const int32_t value = item_slot(s, i);
@@ -230,7 +278,7 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   auto power = static_cast<uint32_t>(picks - 1);
   while ((power & 1) == 0) {
     power >>= 1;
-    products().square(base, spare, sum);
+    products().square(base, spare, later, sum);
     swap_rows(base, spare);
   }
   products().multiply(counts, base, spare, sum);
@@ -242,7 +290,7 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   for (;;) {
     power >>= 1;
     if (power == 0) return static_cast<int32_t>(counts[sum]);
-    products().square(base, spare, sum);
+    products().square(base, spare, later, sum);
     swap_rows(base, spare);
     if ((power & 1) != 0) {
       if (power == 1) {

@@ -42,7 +42,13 @@ inline constexpr Place kPlaceSumLimit{0x0002, 0x0009};
 inline constexpr Place kPlaceWriteAnswer{0x0002, 0x000A};
 
 // The rows that count_ways works in; see count_ways for what they hold.
-inline constexpr int kMemoRows = 3;
+// Each has the places 0..kMaxSum, kRowMargin zeros before them and
+// kRowSlack places after them, which the polynomial products use to step
+// through whole sets of lanes.
+inline constexpr int kMemoRows = 4;
+inline constexpr int kRowMargin = 8;
+inline constexpr int kRowSlack = 7;
+inline constexpr int kRowLength = kRowMargin + kMaxSum + 1 + kRowSlack;
 
 // Everything one run knows. Zero-initialised at the start of the run.
 struct SolverState {
@@ -54,7 +60,7 @@ struct SolverState {
   int32_t answer;
   int16_t items[kMaxItems + 1];  // slot 0 stays 0 and stops every scan down
   int16_t marks[kMaxValue + 2];  // value v at marks[v + 1], for v in -1..1000
-  uint32_t memo[kMemoRows][kMaxSum + 1];  // counts by sum, wrapped to 32 bits
+  uint32_t memo[kMemoRows][kRowLength];  // counts by sum, wrapped to 32 bits
 };
 
 // Checked views of the tables; debug builds assert every index.
@@ -66,9 +72,10 @@ inline int16_t& mark_of(SolverState& s, int32_t value) {
   assert(value >= -1 && value <= kMaxValue);
   return s.marks[value + 1];
 }
+// Gives the place 0 of a row.
 inline uint32_t* memo_row(SolverState& s, int row) {
   assert(row >= 0 && row < kMemoRows);
-  return s.memo[row];
+  return s.memo[row] + kRowMargin;
 }
 
 inline int32_t wrap_sub(int32_t a, int32_t b) {
