@@ -4,6 +4,8 @@
 # the run stops. Ends non-zero when any answer differs.
 #
 #   examples/run.sh [TOVIK]    (default: build/release/tovik)
+#
+# TOVIK_EMULATOR, when set, runs a cross-built TOVIK (qemu-aarch64-static).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 tovik=$(realpath "${1:-$here/../build/release/tovik}")
@@ -17,7 +19,7 @@ for input in "$here"/*.in; do
   name=$(basename "$input" .in)
   cp "$input" "$scratch/tovik.in"
   status=0
-  report=$(cd "$scratch" && "$tovik") || status=$?
+  report=$(cd "$scratch" && ${TOVIK_EMULATOR:-} "$tovik") || status=$?
   if ((status == 0)); then
     answer=$(tr -d '\r' <"$scratch/tovik.out")
   else

@@ -5,13 +5,16 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <stdlib.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifdef __linux__
+#include <sched.h>
+#include <sys/mount.h>
+#endif
 
 #include <initializer_list>
 #include <string>
@@ -45,7 +48,14 @@ std::string report(const char* code, const char* place) {
   return std::string("Runtime error ") + code + " at " + place + ".\r\n";
 }
 
+// Gives why there is no full device to write to, or nullptr when there is:
+// /dev/full is Linux's own.
+const char* no_full_device() {
+  return access("/dev/full", W_OK) == 0 ? nullptr : "there is no /dev/full";
+}
+
 TEST(RealFaults, OutputOnAFullDevice) {
+  if (const char* why = no_full_device()) GTEST_SKIP() << why;
   const RunResult r = run_in(
       [](const Scratch& s) {
         ASSERT_EQ(symlink("/dev/full", s.path("tovik.out").c_str()), 0);
@@ -144,6 +154,7 @@ TEST(RealFaults, AccessDenied) {
   EXPECT_EQ(r.out, "");
 }
 
+#ifdef __linux__
 // Gives why this machine cannot give a child a private mount namespace, or
 // nullptr when it can. The probe runs in a child of its own, so that the
 // test process keeps its mounts.
@@ -172,20 +183,26 @@ const char* no_private_mounts() {
   }
 }
 
+// Makes the scratch folder a read-only bind mount, in a mount namespace of
+// the child's own, as unshare -m gives, and enters it.
+bool mount_read_only(const Scratch& s) {
+  const char* dir = s.dir().c_str();
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount(dir, dir, nullptr, MS_BIND, nullptr) == 0 &&
+         mount(nullptr, dir, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
+               nullptr) == 0 &&
+         chdir(dir) == 0;
+}
+#else
+const char* no_private_mounts() { return "mount namespaces are Linux's own"; }
+bool mount_read_only(const Scratch&) { return false; }
+#endif
+
 TEST(RealFaults, ReadOnlyFileSystem) {
   if (const char* why = no_private_mounts()) GTEST_SKIP() << why;
-  // A read-only bind mount of the scratch folder, in a mount namespace of
-  // the child's own, as unshare -m gives.
   RunOptions options;
-  options.prepare = [](const Scratch& s) {
-    const char* dir = s.dir().c_str();
-    return unshare(CLONE_NEWNS) == 0 &&
-           mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount(dir, dir, nullptr, MS_BIND, nullptr) == 0 &&
-           mount(nullptr, dir, nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY,
-                 nullptr) == 0 &&
-           chdir(dir) == 0;
-  };
+  options.prepare = mount_read_only;
   const RunResult r = run_in(nullptr, options);
   ASSERT_NE(r.status, kCannotPrepare) << "the read-only bind mount failed";
   EXPECT_EQ(r.status, 150);
@@ -209,6 +226,7 @@ TEST(RealFaults, FileSizeLimitLeavesNoPartialAnswer) {
 }
 
 TEST(RealFaults, ReportToAFullDevice) {
+  if (const char* why = no_full_device()) GTEST_SKIP() << why;
   // The report cannot be printed, but the status still carries the code.
   RunOptions options;
   options.prepare = [](const Scratch&) {

@@ -38,6 +38,20 @@ constexpr int32_t kLanes = 8;
 // so a place past `degree` can only feed places past `degree`.
 static_assert(kRowSlack >= kLanes - 1 && kRowMargin >= 3);
 
+// Four sets of lanes, each with every lane set to one of four values. (An
+// out parameter, because a function that gives a vector by value would
+// have an ABI of its own for AVX2.)
+struct Factors {
+  Lanes f0, f1, f2, f3;
+};
+[[gnu::always_inline]] inline void splat(Factors& out, uint32_t v0, uint32_t v1,
+                                         uint32_t v2, uint32_t v3) {
+  out.f0 = Lanes{v0, v0, v0, v0, v0, v0, v0, v0};
+  out.f1 = Lanes{v1, v1, v1, v1, v1, v1, v1, v1};
+  out.f2 = Lanes{v2, v2, v2, v2, v2, v2, v2, v2};
+  out.f3 = Lanes{v3, v3, v3, v3, v3, v3, v3, v3};
+}
+
 [[gnu::always_inline]] inline Lanes& lanes_at(uint32_t* p) {
   return *reinterpret_cast<Lanes*>(p);
 }
@@ -55,12 +69,13 @@ static_assert(kRowSlack >= kLanes - 1 && kRowMargin >= 3);
                                                  int32_t degree) {
   clear(out, degree);
   for (int32_t i = 0; i <= degree; i += 4) {
-    const uint32_t f0 = a[i], f1 = a[i + 1], f2 = a[i + 2], f3 = a[i + 3];
-    if ((f0 | f1 | f2 | f3) == 0) continue;
+    if ((a[i] | a[i + 1] | a[i + 2] | a[i + 3]) == 0) continue;
+    Factors f;
+    splat(f, a[i], a[i + 1], a[i + 2], a[i + 3]);
     for (int32_t j = 0; i + j <= degree; j += kLanes) {
-      lanes_at(out + i + j) += f0 * lanes_at(b + j) + f1 * lanes_at(b + j - 1) +
-                               f2 * lanes_at(b + j - 2) +
-                               f3 * lanes_at(b + j - 3);
+      lanes_at(out + i + j) +=
+          f.f0 * lanes_at(b + j) + f.f1 * lanes_at(b + j - 1) +
+          f.f2 * lanes_at(b + j - 2) + f.f3 * lanes_at(b + j - 3);
     }
   }
 }
@@ -88,11 +103,12 @@ static_assert(kRowSlack >= kLanes - 1 && kRowMargin >= 3);
     corner[4] += f2 * f2 + 2 * f1 * f3;
     corner[5] += 2 * f2 * f3;
     corner[6] += f3 * f3;
-    const uint32_t t0 = 2 * f0, t1 = 2 * f1, t2 = 2 * f2, t3 = 2 * f3;
+    Factors t;
+    splat(t, 2 * f0, 2 * f1, 2 * f2, 2 * f3);
     for (int32_t k = 2 * i + 4; k <= degree; k += kLanes) {
       const uint32_t* j = later + (k - i);  // the partner of row i at k
-      lanes_at(out + k) += t0 * lanes_at(j) + t1 * lanes_at(j - 1) +
-                           t2 * lanes_at(j - 2) + t3 * lanes_at(j - 3);
+      lanes_at(out + k) += t.f0 * lanes_at(j) + t.f1 * lanes_at(j - 1) +
+                           t.f2 * lanes_at(j - 2) + t.f3 * lanes_at(j - 3);
     }
   }
 }

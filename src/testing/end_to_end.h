@@ -7,6 +7,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+// chmod(), for the copy that a cross build runs.
+#include <sys/stat.h>  // IWYU pragma: keep
 #include <time.h>
 #include <unistd.h>
 
@@ -42,6 +44,14 @@ struct RunOptions {
 // Starts the binary in `scratch` with SIGINT at its default (unless told to
 // ignore it), standard output on a pipe and nothing else open above it.
 inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
+#ifdef TOVIK_EMULATOR
+  // A cross-built binary runs under its emulator, which opens it by name
+  // once `prepare` has run. A copy in the scratch folder stays within reach
+  // of the user that `prepare` may become.
+  const std::string binary_copy = scratch.path("tovik");
+  scratch.write("tovik", read_file(TOVIK_BINARY));
+  chmod(binary_copy.c_str(), 0755);
+#endif
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {-1, -1};
   const pid_t pid = fork();
@@ -52,10 +62,12 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
     if (options.close_stdin) close(STDIN_FILENO);
     if (options.close_stdout) close(STDOUT_FILENO);
     for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
+#ifndef TOVIK_EMULATOR
     // The binary is opened before `prepare` can give up root, so that it
     // runs even from a folder that the user it becomes cannot enter (such
     // as /root); the descriptor closes as the program starts.
     const int binary = open(TOVIK_BINARY, O_RDONLY | O_CLOEXEC);
+#endif
     const rlimit size{options.file_size_limit, options.file_size_limit};
     setrlimit(RLIMIT_FSIZE, &size);
     const rlimit files{options.open_files_limit, options.open_files_limit};
@@ -63,10 +75,15 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
     if (options.prepare != nullptr && !options.prepare(scratch)) {
       _exit(kCannotPrepare);
     }
+#ifdef TOVIK_EMULATOR
+    execl(TOVIK_EMULATOR, TOVIK_EMULATOR, binary_copy.c_str(), "ignored",
+          "arguments", nullptr);
+#else
     char* const arguments[] = {const_cast<char*>("tovik"),
                                const_cast<char*>("ignored"),
                                const_cast<char*>("arguments"), nullptr};
     fexecve(binary, arguments, environ);
+#endif
     _exit(127);
   }
   close(pipe_fds[1]);
