@@ -3,12 +3,12 @@
 # the matching .expected file: the line tovik.out holds, or the report when
 # the run stops. Ends non-zero when any answer differs.
 #
-#   examples/run.sh [TOVIK]    (default: build/release/tovik)
+#   examples/run.sh [TOVIK]    (default: build/musl/tovik)
 #
 # TOVIK_EMULATOR, when set, runs a cross-built TOVIK (qemu-aarch64-static).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-tovik=$(realpath "${1:-$here/../build/release/tovik}")
+tovik=$(realpath "${1:-$here/../build/musl/tovik}")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT

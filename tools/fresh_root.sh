@@ -4,8 +4,8 @@
 # committed HEAD into it, and runs there, as root, the README's first two
 # commands as a newcomer would paste them: the one that builds and runs the
 # examples, then the one that builds and runs every test. Prints each
-# command's status and wall time, and what the tests skipped; fails when
-# either command fails. Leaves no mount and no folder behind.
+# command's status and wall time; fails when either command fails. Leaves
+# no mount and no folder behind.
 #
 # Needs root, mmdebstrap, and one of the Debian mirrors that this machine's
 # apt sources name.
@@ -98,9 +98,5 @@ for i in 0 1; do
   ((status == 0)) || failed=1
 done
 
-if ((failed == 0)); then
-  in_root 'cd /root/tovik && tools/skipped_tests.sh build/release build/debug build/asan' |
-    sed 's/^/fresh root: /'
-fi
 printf 'fresh root: %s\n' "${results[@]}"
 exit "$failed"

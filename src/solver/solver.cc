@@ -1,5 +1,7 @@
 #include "solver/solver.h"
 
+#include <string.h>
+
 namespace tovik {
 namespace {
 
@@ -25,10 +27,10 @@ void swap_rows(uint32_t*& a, uint32_t*& b) {
 }
 
 // Eight 32-bit lanes, added and multiplied as one through the GCC and Clang
-// vector extensions: one instruction each with AVX2, a few without. This
-// view of a row may start at any coefficient.
-typedef uint32_t Lanes
-    __attribute__((vector_size(32), aligned(alignof(uint32_t)), may_alias));
+// vector extensions: one instruction each with AVX2, a few without. Rows
+// are loaded into lanes and stored back with memcpy, since a set of lanes
+// may start at any place of a row.
+typedef uint32_t Lanes __attribute__((vector_size(32)));
 constexpr int32_t kLanes = 8;
 
 // The products below step through whole sets of lanes, so they read and
@@ -38,25 +40,21 @@ constexpr int32_t kLanes = 8;
 // so a place past `degree` can only feed places past `degree`.
 static_assert(kRowSlack >= kLanes - 1 && kRowMargin >= 3);
 
-// Four sets of lanes, each with every lane set to one of four values. (An
-// out parameter, because a function that gives a vector by value would
-// have an ABI of its own for AVX2.)
-struct Factors {
-  Lanes f0, f1, f2, f3;
-};
-[[gnu::always_inline]] inline void splat(Factors& out, uint32_t v0, uint32_t v1,
-                                         uint32_t v2, uint32_t v3) {
-  out.f0 = Lanes{v0, v0, v0, v0, v0, v0, v0, v0};
-  out.f1 = Lanes{v1, v1, v1, v1, v1, v1, v1, v1};
-  out.f2 = Lanes{v2, v2, v2, v2, v2, v2, v2, v2};
-  out.f3 = Lanes{v3, v3, v3, v3, v3, v3, v3, v3};
-}
+// GCC and Clang warn that a function giving a 32-byte vector by value has
+// another ABI with AVX2 than without. These helpers are always inlined, so
+// no call to them ever crosses from one to the other.
+#pragma GCC diagnostic ignored "-Wpsabi"
 
-[[gnu::always_inline]] inline Lanes& lanes_at(uint32_t* p) {
-  return *reinterpret_cast<Lanes*>(p);
+[[gnu::always_inline]] inline Lanes load(const uint32_t* p) {
+  Lanes v;
+  memcpy(&v, p, sizeof v);
+  return v;
 }
-[[gnu::always_inline]] inline const Lanes& lanes_at(const uint32_t* p) {
-  return *reinterpret_cast<const Lanes*>(p);
+[[gnu::always_inline]] inline void store(uint32_t* p, Lanes v) {
+  memcpy(p, &v, sizeof v);
+}
+[[gnu::always_inline]] inline Lanes splat(uint32_t v) {
+  return Lanes{v, v, v, v, v, v, v, v};
 }
 
 // out = a * b. The rows of a are taken four at a time, so that each set of
@@ -70,12 +68,12 @@ struct Factors {
   clear(out, degree);
   for (int32_t i = 0; i <= degree; i += 4) {
     if ((a[i] | a[i + 1] | a[i + 2] | a[i + 3]) == 0) continue;
-    Factors f;
-    splat(f, a[i], a[i + 1], a[i + 2], a[i + 3]);
+    const Lanes f0 = splat(a[i]), f1 = splat(a[i + 1]);
+    const Lanes f2 = splat(a[i + 2]), f3 = splat(a[i + 3]);
     for (int32_t j = 0; i + j <= degree; j += kLanes) {
-      lanes_at(out + i + j) +=
-          f.f0 * lanes_at(b + j) + f.f1 * lanes_at(b + j - 1) +
-          f.f2 * lanes_at(b + j - 2) + f.f3 * lanes_at(b + j - 3);
+      store(out + i + j, load(out + i + j) + f0 * load(b + j) +
+                             f1 * load(b + j - 1) + f2 * load(b + j - 2) +
+                             f3 * load(b + j - 3));
     }
   }
 }
@@ -103,12 +101,12 @@ struct Factors {
     corner[4] += f2 * f2 + 2 * f1 * f3;
     corner[5] += 2 * f2 * f3;
     corner[6] += f3 * f3;
-    Factors t;
-    splat(t, 2 * f0, 2 * f1, 2 * f2, 2 * f3);
+    const Lanes t0 = splat(2 * f0), t1 = splat(2 * f1);
+    const Lanes t2 = splat(2 * f2), t3 = splat(2 * f3);
     for (int32_t k = 2 * i + 4; k <= degree; k += kLanes) {
       const uint32_t* j = later + (k - i);  // the partner of row i at k
-      lanes_at(out + k) += t.f0 * lanes_at(j) + t.f1 * lanes_at(j - 1) +
-                           t.f2 * lanes_at(j - 2) + t.f3 * lanes_at(j - 3);
+      store(out + k, load(out + k) + t0 * load(j) + t1 * load(j - 1) +
+                         t2 * load(j - 2) + t3 * load(j - 3));
     }
   }
 }
@@ -152,11 +150,12 @@ constexpr ProductSet kAvx2Products = {multiply_avx2, square_avx2};
 
 // The fastest set that this processor runs.
 const ProductSet* best_products() {
+  const ProductSet* best = &kBaselineProducts;
 #ifdef TOVIK_AVX2_PRODUCTS
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) return &kAvx2Products;
+  if (__builtin_cpu_supports("avx2")) best = &kAvx2Products;
 #endif
-  return &kBaselineProducts;
+  return best;
 }
 
 // The set the count uses; chosen at the first count unless a test chose.
