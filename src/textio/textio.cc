@@ -123,6 +123,63 @@ void open_file(TextFile& f, const char* name, int flags, SystemCall call,
   f.mode = mode;
 }
 
+// The general road of read_line_number(), for any line: blanks and
+// control bytes before the number, any token, a line that goes on past the
+// buffer, the end of the text.
+[[gnu::noinline]] int32_t read_line_number_in_general(TextFile& f) {
+  // Find the number: skip control bytes and blanks, but not the end of text.
+  int c = peek(f);
+  while (c >= 0 && c <= kBlank && c != kCtrlZ) {
+    ++f.position;
+    c = peek(f);
+  }
+  if (c < 0 || c == kCtrlZ) return 0;
+
+  // A short run of decimal digits whose line goes on inside the buffer (one
+  // after blanks, say, or close to the buffer's end) is still converted as
+  // it is scanned; nine digits cannot overflow. Any other token is
+  // collected and converted below.
+  const uint8_t* run = f.buffer + f.position;
+  const int available = f.end - f.position;
+  const int limit = available < kMaxShortDigits ? available : kMaxShortDigits;
+  uint32_t short_value = 0;
+  int digits = 0;
+  for (; digits < limit; ++digits) {
+    const uint32_t digit = run[digits] - uint32_t{'0'};
+    if (digit > 9) break;
+    short_value = short_value * 10 + digit;
+  }
+  if (digits < available && run[digits] <= kBlank) {
+    if (digits + 1 < available && run[digits] == kCr &&
+        run[digits + 1] == kLf) {
+      f.position = static_cast<uint16_t>(f.position + digits + 2);
+    } else {
+      f.position = static_cast<uint16_t>(f.position + digits);
+      skip_line(f);
+    }
+    return static_cast<int32_t>(short_value);
+  }
+
+  // Collect at most kMaxTokenLength bytes; the byte that ends the token, and
+  // anything after the limit, are left for skip_line().
+  uint8_t token[kMaxTokenLength];
+  int length = 0;
+  while (length < kMaxTokenLength && (c = peek(f)) > kBlank) {
+    token[length++] = static_cast<uint8_t>(c);
+    ++f.position;
+  }
+
+  int32_t value = 0;
+  if (!convert_token(token, length, &value)) {
+    set_pending_error(kErrorBadNumber);
+    return 0;
+  }
+  // A read that failed while the token was collected stays pending, and the
+  // rest of the line is left alone.
+  if (g_pending_error == 0) skip_line(f);
+  return value;
+}
+
 void on_interrupt(int) { platform_exit(255); }
 
 void write_hex4(char* out, uint16_t value) {
@@ -210,56 +267,26 @@ int32_t read_line_number(TextFile& f) {
     return 0;
   }
 
-  // Find the number: skip control bytes and blanks, but not the end of text.
-  int c = peek(f);
-  while (c >= 0 && c <= kBlank && c != kCtrlZ) {
-    ++f.position;
-    c = peek(f);
-  }
-  if (c < 0 || c == kCtrlZ) return 0;
-
-  // Nearly every number is a short run of decimal digits whose line goes on
-  // inside the buffer. Such a run is converted as it is scanned; nine digits
-  // cannot overflow. Anything else takes the general road below.
-  const uint8_t* run = f.buffer + f.position;
-  const int available = f.end - f.position;
-  const int limit = available < kMaxShortDigits ? available : kMaxShortDigits;
-  uint32_t short_value = 0;
-  int digits = 0;
-  for (; digits < limit; ++digits) {
-    const uint32_t digit = run[digits] - uint32_t{'0'};
-    if (digit > 9) break;
-    short_value = short_value * 10 + digit;
-  }
-  if (digits < available && run[digits] <= kBlank) {
-    if (digits + 1 < available && run[digits] == kCr &&
-        run[digits + 1] == kLf) {
-      f.position = static_cast<uint16_t>(f.position + digits + 2);
-    } else {
-      f.position = static_cast<uint16_t>(f.position + digits);
-      skip_line(f);
+  // Nearly every line is a short run of decimal digits and a CR LF, and
+  // nearly always the buffer holds all of it: that line is read here in one
+  // pass, with no bounds to check. Anything else is left unread for the
+  // general road, which lives apart so that this one stays short.
+  if (f.end - f.position >= kMaxShortDigits + 2) {
+    const uint8_t* const p = f.buffer + f.position;
+    uint32_t value = p[0] - uint32_t{'0'};
+    if (value <= 9) {
+      int n = 1;
+      for (uint32_t d; n < kMaxShortDigits && (d = p[n] - uint32_t{'0'}) <= 9;
+           ++n) {
+        value = value * 10 + d;
+      }
+      if (p[n] == kCr && p[n + 1] == kLf) {
+        f.position = static_cast<uint16_t>(f.position + n + 2);
+        return static_cast<int32_t>(value);
+      }
     }
-    return static_cast<int32_t>(short_value);
   }
-
-  // Collect at most kMaxTokenLength bytes; the byte that ends the token, and
-  // anything after the limit, are left for skip_line().
-  uint8_t token[kMaxTokenLength];
-  int length = 0;
-  while (length < kMaxTokenLength && (c = peek(f)) > kBlank) {
-    token[length++] = static_cast<uint8_t>(c);
-    ++f.position;
-  }
-
-  int32_t value = 0;
-  if (!convert_token(token, length, &value)) {
-    set_pending_error(kErrorBadNumber);
-    return 0;
-  }
-  // A read that failed while the token was collected stays pending, and the
-  // rest of the line is left alone.
-  if (g_pending_error == 0) skip_line(f);
-  return value;
+  return read_line_number_in_general(f);
 }
 
 bool convert_token(const uint8_t* token, int length, int32_t* value) {

@@ -124,8 +124,15 @@ TEST_F(TextIoTest, FollowsTheLineRules) {
   const std::string straddle = std::string(126, ' ') + "12345\r\n9\r\n";
   // 127 bytes before the CR put it on byte 128 and its LF on byte 129.
   const std::string split_crlf = std::string(126, ' ') + "4\r\n9\r\n";
+  // Trailing blanks leave room for a whole short line in the buffer, which
+  // the reader takes in one pass when it is digits and CR LF.
+  const std::string room(16, ' ');
   const ReadCase cases[] = {
       {"CR LF lines", "2\r\n5\r\n3\r\n", {2, 5, 3, 0}, 0},
+      {"CR LF lines with room", "2\r\n5\r\n3\r\n" + room, {2, 5, 3, 0}, 0},
+      {"CR-only lines with room", "2\r5\r3\r" + room, {2, 5, 3, 0}, 0},
+      {"rest of a line with room", "3 4\r\n5\r\n" + room, {3, 5, 0}, 0},
+      {"leading zeros with room", "007\r\n+7\r\n" + room, {7, 7, 0}, 0},
       {"CR-only lines", "2\r5\r3\r", {2, 5, 3, 0}, 0},
       {"LF-only lines read only the first", "2\n5\n3\n", {2, 0, 0}, 0},
       {"rest of a line is ignored", "3 4\r\n5\r\n", {3, 5}, 0},
