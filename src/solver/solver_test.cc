@@ -162,6 +162,27 @@ TEST_P(Count, CountMatchesSlotBySlotRecursion) {
   EXPECT_GT(wrapped, 20);
 }
 
+// A full-size state, every pick count, and the sums at both ends of a row,
+// where the products step past the last coefficient and the blocks of rows
+// run over the end.
+TEST_P(Count, MatchesTheRecursionAtTheEndsOfTheRows) {
+  std::mt19937 random(300);
+  std::vector<int16_t> items(kMaxItems);
+  for (int16_t& item : items) {
+    item = static_cast<int16_t>(
+        std::uniform_int_distribution<int>(0, kMaxSum)(random));
+  }
+  auto s = prepared_state(kMaxPicks, kMaxSum, items);
+  ReferenceCount reference(*s);
+  for (int32_t picks = 1; picks <= kMaxPicks; ++picks) {
+    for (int32_t sum : {0,  1,  2,   3,   4,   5,   6,   7,   8,   9,   10, 11,
+                        12, 13, 150, 293, 294, 295, 296, 297, 298, 299, 300}) {
+      ASSERT_EQ(count_ways(*s, picks, sum), reference(picks, sum))
+          << picks << " picks to " << sum;
+    }
+  }
+}
+
 struct ReflectCase {
   int32_t pick_count;
   int32_t target;
