@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Times the musl tovik against the floor program, built the same way, on one input and counts
-# tovik's instructions:
+# Times the musl tovik against the floor program, built the same way
+# (static, musl), and counts tovik's instructions:
 #
 #   bench/run.sh [PICKS TARGET]    one input (default 25 300, the hardest)
-#   bench/run.sh --table           targets 50, 100, 200 and 300 at 25 picks
+#   bench/run.sh --table           targets 50, 100, 200 and 300 at picks 24
+#                                  and 25
+#   bench/run.sh --grid            instructions only, for every input that
+#                                  make_input makes (picks 2 to 25, targets
+#                                  50 to 300), with the largest ones last
 #
 # Each input is timed in rounds; in every round hyperfine runs the floor and
 # tovik back to back, and the round's ratio is tovik's median over the
@@ -71,10 +75,41 @@ measure() {
     "$(printf '%s\n' "${ratios[@]}" | median)" "$instructions"
 }
 
+# Prints "PICKS TARGET INSTRUCTIONS ANSWER" for one input, in a folder of
+# its own so that many can run at once.
+count_one() {
+  local dir
+  dir=$(mktemp -d "$scratch/grid.XXXXXX")
+  (
+    cd "$dir"
+    "$build/make_input" "$1" "$2" >tovik.in
+    local instructions
+    instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null \
+      "$build/tovik" 2>&1 | awk '/Collected/ { print $4 }')
+    echo "$1 $2 $instructions $(tr -d '\r' <tovik.out)"
+  )
+  rm -rf "$dir"
+}
+
+if [[ ${1:-} == --grid ]]; then
+  export -f count_one
+  export build scratch
+  for picks in $(seq 2 25); do
+    for target in $(seq 50 300); do echo "$picks $target"; done
+  done | xargs -P "$(nproc)" -n 2 bash -c 'count_one "$0" "$1"' |
+    sort -k3,3n >grid.txt
+  echo "inputs: $(wc -l <grid.txt); the five with the most instructions:"
+  printf '%5s %6s %12s %12s\n' picks target instructions answer
+  tail -n 5 grid.txt | awk '{ printf "%5d %6d %12d %12s\n", $1, $2, $3, $4 }'
+  exit 0
+fi
+
 printf '%5s %6s %12s %9s %9s %7s %12s\n' picks target answer 'floor us' \
   'tovik us' ratio instructions
 if [[ ${1:-} == --table ]]; then
-  for target in 50 100 200 300; do measure 25 "$target"; done
+  for picks in 24 25; do
+    for target in 50 100 200 300; do measure "$picks" "$target"; done
+  done
 else
   measure "${1:-25}" "${2:-300}"
 fi

@@ -1,12 +1,14 @@
 #!/bin/sh
-# Installs a build into a scratch prefix and packs it with cpack -G DEB, and
-# fails unless both hold exactly the program, its manual page, its copyright
-# file and changelog (and, in a static build's package, its lintian
-# overrides), or unless lintian finds an error or a warning in the package.
-#   tools/check_install.sh BUILD_DIR STATIC(ON|OFF)
+# Installs a build into a scratch prefix and, with PACKAGE ON, packs it with
+# cpack -G DEB. Fails unless both hold exactly the program, its manual page,
+# its copyright file and changelog (and, in a static build's package, its
+# lintian overrides), or when lintian finds an error or a warning in the
+# package.
+#   tools/check_install.sh BUILD_DIR STATIC(ON|OFF) PACKAGE(ON|OFF)
 set -eu
 build=$1
 static=$2
+package=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -15,6 +17,7 @@ cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 printf '%s\n' ./bin/tovik ./share/doc/tovik/changelog.gz \
   ./share/doc/tovik/copyright ./share/man/man1/tovik.1.gz >"$scratch/expected"
 diff "$scratch/expected" "$scratch/installed"
+[ "$package" = ON ] || exit 0
 
 cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" >/dev/null
 dpkg -c "$scratch"/package/*.deb | awk '$1 !~ /^d/ { print $6 }' | sort \

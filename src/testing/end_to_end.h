@@ -75,9 +75,13 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
     if (options.prepare != nullptr && !options.prepare(scratch)) {
       _exit(kCannotPrepare);
     }
-#ifdef TOVIK_EMULATOR
+#if defined(TOVIK_EMULATOR)
     execl(TOVIK_EMULATOR, TOVIK_EMULATOR, binary_copy.c_str(), "ignored",
           "arguments", nullptr);
+#elif defined(__APPLE__)
+    // macOS has no fexecve(); its tests run from a folder anyone can enter.
+    (void)binary;
+    execl(TOVIK_BINARY, "tovik", "ignored", "arguments", nullptr);
 #else
     char* const arguments[] = {const_cast<char*>("tovik"),
                                const_cast<char*>("ignored"),
