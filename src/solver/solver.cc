@@ -217,8 +217,10 @@ void prepare_items(SolverState& s) {
   // values back in order sorts the items in two passes.
   uint16_t held[kMaxValue + 1] = {};
   for (int32_t i = 1; i <= s.item_count; ++i) ++held[item_slot(s, i)];
+  // The values are written back until every slot is full, which stops at
+  // the largest value.
   int32_t slot = 1;
-  for (int32_t value = 0; value <= kMaxValue; ++value) {
+  for (int32_t value = 0; value <= kMaxValue && slot <= s.item_count; ++value) {
     for (int32_t k = held[value]; k > 0; --k) {
       item_slot(s, slot++) = static_cast<int16_t>(value);
     }
