@@ -9,16 +9,17 @@
 #                                  make_input makes (picks 2 to 25, targets
 #                                  50 to 300), with the largest ones last
 #
-# Each input is timed in rounds; in every round hyperfine runs the floor and
-# tovik back to back, and the round's ratio is tovik's median over the
-# floor's. The ratio printed is the median over the rounds, so that a slow
-# patch of the machine lands on both programs alike. The instruction count
-# is callgrind's, for the whole process.
+# Each input is timed in many short rounds; in every round hyperfine runs
+# the floor and tovik back to back, and the round's ratio is tovik's median
+# over the floor's. The ratio printed is the median over the rounds: short
+# rounds let a slow patch of the machine land on both programs alike. The
+# times printed are the medians of the rounds' medians. The instruction
+# count is callgrind's, for the whole process.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rounds=${TOVIK_BENCH_ROUNDS:-11}
-runs=${TOVIK_BENCH_RUNS:-300}
+rounds=${TOVIK_BENCH_ROUNDS:-41}
+runs=${TOVIK_BENCH_RUNS:-40}
 
 need=()
 command -v hyperfine >/dev/null || need+=(hyperfine)
@@ -54,7 +55,7 @@ measure() {
 
   local ratios=() floor_us=() tovik_us=()
   for ((round = 0; round < rounds; ++round)); do
-    hyperfine -N --style none --warmup 20 --runs "$runs" --export-csv round.csv \
+    hyperfine -N --style none --warmup 5 --runs "$runs" --export-csv round.csv \
       "$build/tovik_floor" "$build/tovik" >/dev/null 2>hyperfine.log || { cat hyperfine.log >&2; exit 1; }
     # Rows 2 and 3 are the floor and tovik; column 4 is the median in seconds.
     local f t

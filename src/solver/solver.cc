@@ -2,6 +2,13 @@
 
 #include <string.h>
 
+// On x86 the polynomial products are built for AVX2 as well; see
+// ProductSet below.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define TOVIK_AVX2_PRODUCTS 1
+#include <cpuid.h>
+#endif
+
 namespace tovik {
 namespace {
 
@@ -135,8 +142,7 @@ void square_baseline(const uint32_t* a, uint32_t* out, uint32_t* later,
 }
 constexpr ProductSet kBaselineProducts = {multiply_baseline, square_baseline};
 
-#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
-#define TOVIK_AVX2_PRODUCTS 1
+#ifdef TOVIK_AVX2_PRODUCTS
 [[gnu::target("avx2")]] void multiply_avx2(const uint32_t* a, const uint32_t* b,
                                            uint32_t* out, int32_t degree) {
   multiply_body(a, b, out, degree);
@@ -149,11 +155,34 @@ constexpr ProductSet kAvx2Products = {multiply_avx2, square_avx2};
 #endif
 
 // The fastest set that this processor runs.
+#ifdef TOVIK_AVX2_PRODUCTS
+// Whether this processor, and the system on it, run AVX2: the processor
+// says so in CPUID leaf 7, and the system saves the 256-bit registers
+// (OSXSAVE, AVX, and the SSE and AVX state bits of XCR0). This asks the
+// processor directly, through the compiler's <cpuid.h>, and only on the
+// first count: __builtin_cpu_supports() brings in a start-up routine that
+// runs a dozen CPUID instructions in every process, and in a virtual
+// machine each one traps to the host.
+bool processor_runs_avx2() {
+  // Every i686 or later has CPUID and its leaf 1, and every processor with
+  // AVX has leaf 7, so leaf 1 answers first and nothing asks for the
+  // highest leaf.
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  __cpuid(1, eax, ebx, ecx, edx);
+  if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return false;
+  unsigned xcr0 = 0, xcr0_high = 0;
+  __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+  constexpr unsigned kSseAndAvxState = 0x6;
+  if ((xcr0 & kSseAndAvxState) != kSseAndAvxState) return false;
+  __cpuid_count(7, 0, eax, ebx, ecx, edx);
+  return (ebx & bit_AVX2) != 0;
+}
+#endif
+
 const ProductSet* best_products() {
   const ProductSet* best = &kBaselineProducts;
 #ifdef TOVIK_AVX2_PRODUCTS
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2")) best = &kAvx2Products;
+  if (processor_runs_avx2()) best = &kAvx2Products;
 #endif
   return best;
 }

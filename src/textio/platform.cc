@@ -44,7 +44,10 @@ int platform_open(const char* name, int flags) {
 #ifdef TOVIK_PLATFORM_FAULTS
   if (next_call() != Injected::kNothing) return -1;
 #endif
-  return ::open(name, flags, 0666);
+  // openat() rather than open(): musl's open() follows an O_CLOEXEC open
+  // with an fcntl() for kernels older than 2.6.23, one system call more for
+  // each file.
+  return ::openat(AT_FDCWD, name, flags, 0666);
 }
 
 long platform_read(int handle, uint8_t* buffer, int length) {

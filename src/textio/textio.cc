@@ -50,10 +50,12 @@ bool refill(TextFile& f) {
   const long n = retry_on_interrupt(
       [&] { return platform_read(f.handle, f.buffer, kBufferSize); });
   if (n < 0) {
+    f.buffer[0] = 0;
     set_pending_error(error_code(errno, SystemCall::kRead));
     return false;
   }
   f.end = static_cast<uint16_t>(n);
+  f.buffer[f.end] = 0;
   return n > 0;
 }
 
@@ -114,6 +116,7 @@ void open_file(TextFile& f, const char* name, int flags, SystemCall call,
   f.mode = kModeClosed;
   f.position = 0;
   f.end = 0;
+  f.buffer[0] = 0;
   const int fd = retry_on_interrupt([&] { return platform_open(name, flags); });
   if (fd < 0) {
     set_pending_error(error_code(errno, call));
@@ -269,9 +272,10 @@ int32_t read_line_number(TextFile& f) {
 
   // Nearly every line is a short run of decimal digits and a CR LF, and
   // nearly always the buffer holds all of it: that line is read here in one
-  // pass, with no bounds to check. Anything else is left unread for the
+  // pass. The 0 after the buffered bytes ends the run of digits, and so a
+  // CR LF must lie inside them. Anything else is left unread for the
   // general road, which lives apart so that this one stays short.
-  if (f.end - f.position >= kMaxShortDigits + 2) {
+  if (f.position < f.end) {
     const uint8_t* const p = f.buffer + f.position;
     uint32_t value = p[0] - uint32_t{'0'};
     if (value <= 9) {

@@ -43,14 +43,15 @@ inline constexpr int kErrorNotOutput = 105;
 inline constexpr int kErrorBadNumber = 106;
 
 // A file with a 128-byte buffer. Zero-initialised it is closed (mode 0 counts
-// as closed). For input, buffer[position..end) holds bytes not yet read; for
-// output, buffer[0..position) holds bytes not yet written.
+// as closed). For input, buffer[position..end) holds bytes not yet read and
+// buffer[end] holds 0, which ends any scan for digits without a bound of
+// its own; for output, buffer[0..position) holds bytes not yet written.
 struct TextFile {
   int handle;
   uint16_t mode;
   uint16_t position;
   uint16_t end;
-  uint8_t buffer[kBufferSize];
+  uint8_t buffer[kBufferSize + 1];
 };
 
 // The system call whose errno is being mapped; error_code() needs it because

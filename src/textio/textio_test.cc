@@ -9,6 +9,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,65 @@ TEST_F(TextIoTest, FollowsTheLineRules) {
               c.values)
         << c.what;
     EXPECT_EQ(pending_error(), c.error) << c.what;
+    clear_pending_error();
+  }
+}
+
+// The line rules read from a string, one byte at a time, with no buffer.
+// Gives the numbers, stopping after a malformed one, which gives 0.
+std::vector<int32_t> read_by_the_rules(const std::string& bytes, int count,
+                                       int* error) {
+  std::vector<int32_t> values;
+  size_t at = 0;
+  auto byte = [&](size_t i) { return static_cast<uint8_t>(bytes[i]); };
+  *error = 0;
+  for (int n = 0; n < count; ++n) {
+    while (at < bytes.size() && byte(at) <= 0x20 && byte(at) != 0x1A) ++at;
+    if (at == bytes.size() || byte(at) == 0x1A) {
+      values.push_back(0);
+      continue;
+    }
+    uint8_t token[kMaxTokenLength];
+    int length = 0;
+    while (length < kMaxTokenLength && at < bytes.size() && byte(at) > 0x20) {
+      token[length++] = byte(at++);
+    }
+    int32_t value = 0;
+    if (!convert_token(token, length, &value)) {
+      values.push_back(0);
+      *error = kErrorBadNumber;
+      break;
+    }
+    values.push_back(value);
+    while (at < bytes.size() && byte(at) != 0x1A) {
+      if (byte(at++) == '\r') {
+        if (at < bytes.size() && byte(at) == '\n') ++at;
+        break;
+      }
+    }
+  }
+  return values;
+}
+
+// Random texts of short lines, mostly digits and CR LF, that cross the
+// 128-byte blocks in every way, read as the rules say.
+TEST_F(TextIoTest, ReadsRandomLinesAsTheRulesSay) {
+  static const char kBytes[] = "0123456789000111\r\n\r\n\r\n \t+-$x\n";
+  std::mt19937 random(128);
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes;
+    const int size = std::uniform_int_distribution<int>(0, 600)(random);
+    for (int i = 0; i < size; ++i) {
+      bytes += kBytes[std::uniform_int_distribution<int>(
+          0, sizeof kBytes - 2)(random)];
+    }
+    if (round % 10 == 0) bytes += '\x1a';
+    const int count = 80;
+    int error = 0;
+    const std::vector<int32_t> expected =
+        read_by_the_rules(bytes, count, &error);
+    EXPECT_EQ(read_numbers(bytes, count), expected) << "round " << round;
+    EXPECT_EQ(pending_error(), error) << "round " << round;
     clear_pending_error();
   }
 }
