@@ -10,15 +10,15 @@
 #                                  50 to 300), with the largest ones last
 #
 # Each input is timed in many short rounds; in every round hyperfine runs
-# the floor and tovik back to back, and the round's ratio is tovik's median
-# over the floor's. The ratio printed is the median over the rounds: short
+# the floor and tovik back to back, in turns first, and the round's ratio is
+# tovik's median over the floor's. The ratio printed is the median over the rounds: short
 # rounds let a slow patch of the machine land on both programs alike. The
 # times printed are the medians of the rounds' medians. The instruction
 # count is callgrind's, for the whole process.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rounds=${TOVIK_BENCH_ROUNDS:-41}
+rounds=${TOVIK_BENCH_ROUNDS:-60}
 runs=${TOVIK_BENCH_RUNS:-40}
 
 need=()
@@ -55,12 +55,18 @@ measure() {
 
   local ratios=() floor_us=() tovik_us=()
   for ((round = 0; round < rounds; ++round)); do
+    # Whichever runs second in a round runs a few per cent faster here, so
+    # the rounds take turns.
+    local first=$build/tovik_floor second=$build/tovik floor_row=2
+    if ((round % 2 == 1)); then
+      first=$build/tovik second=$build/tovik_floor floor_row=3
+    fi
     hyperfine -N --style none --warmup 5 --runs "$runs" --export-csv round.csv \
-      "$build/tovik_floor" "$build/tovik" >/dev/null 2>hyperfine.log || { cat hyperfine.log >&2; exit 1; }
-    # Rows 2 and 3 are the floor and tovik; column 4 is the median in seconds.
+      "$first" "$second" >/dev/null 2>hyperfine.log || { cat hyperfine.log >&2; exit 1; }
+    # Rows 2 and 3 are the two programs; column 4 is the median in seconds.
     local f t
-    f=$(awk -F, 'NR == 2 { print $4 }' round.csv)
-    t=$(awk -F, 'NR == 3 { print $4 }' round.csv)
+    f=$(awk -F, -v row="$floor_row" 'NR == row { print $4 }' round.csv)
+    t=$(awk -F, -v row="$((5 - floor_row))" 'NR == row { print $4 }' round.csv)
     ratios+=("$(awk -v f="$f" -v t="$t" 'BEGIN { printf "%.4f", t / f }')")
     floor_us+=("$(awk -v f="$f" 'BEGIN { printf "%.1f", f * 1e6 }')")
     tovik_us+=("$(awk -v t="$t" 'BEGIN { printf "%.1f", t * 1e6 }')")
