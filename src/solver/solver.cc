@@ -299,7 +299,8 @@ int32_t find_answer(SolverState& s) {
 //
 // The rows of `memo`: the base row holds C^(2^k); the counts row holds the
 // edges of L, then C^m * L, which is the count for m + 1 picks at every sum;
-// the spare row takes each new product.
+// the spare row takes each new product, and the last row is the scratch
+// copy that square() works through.
 int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   if (picks == 1) return last_pick_fits(s, sum) ? 1 : 0;
 
