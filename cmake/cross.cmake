@@ -1,0 +1,20 @@
+# The part of a cross build's toolchain that is the same for every target:
+# Debian's cross compilers for TOVIK_CROSS_TRIPLE, every program linked
+# statically so that it needs no libraries of the target at run time, and,
+# when TOVIK_CROSS_EMULATOR is set, the tests run under that emulator. The
+# toolchain file of each target sets the TOVIK_CROSS_ variables, and the
+# Debian architecture of its package, and includes this one.
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR ${TOVIK_CROSS_PROCESSOR})
+set(CMAKE_C_COMPILER ${TOVIK_CROSS_TRIPLE}-gcc)
+set(CMAKE_CXX_COMPILER ${TOVIK_CROSS_TRIPLE}-g++)
+set(CMAKE_FIND_ROOT_PATH /usr/${TOVIK_CROSS_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+if(TOVIK_CROSS_EMULATOR)
+  find_program(TOVIK_QEMU ${TOVIK_CROSS_EMULATOR} REQUIRED)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${TOVIK_QEMU})
+endif()
