@@ -126,6 +126,27 @@ void open_file(TextFile& f, const char* name, int flags, SystemCall call,
   f.mode = mode;
 }
 
+// Reads a line that is a run of 1 to 9 decimal digits and a CR LF, which
+// is nearly every line, and gives true; gives false and consumes nothing
+// for any other. The 0 after the buffered bytes ends the run of digits, so
+// a CR LF that matches lies inside them, and nine digits cannot overflow.
+[[gnu::always_inline]] inline bool read_digit_line(TextFile& f,
+                                                   int32_t* value) {
+  if (f.position == f.end) return false;
+  const uint8_t* const p = f.buffer + f.position;
+  uint32_t v = p[0] - uint32_t{'0'};
+  if (v > 9) return false;
+  int n = 1;
+  for (uint32_t d; n < kMaxShortDigits && (d = p[n] - uint32_t{'0'}) <= 9;
+       ++n) {
+    v = v * 10 + d;
+  }
+  if (p[n] != kCr || p[n + 1] != kLf) return false;
+  f.position = static_cast<uint16_t>(f.position + n + 2);
+  *value = static_cast<int32_t>(v);
+  return true;
+}
+
 // The general road of read_line_number(), for any line: blanks and
 // control bytes before the number, any token, a line that goes on past the
 // buffer, the end of the text.
@@ -138,30 +159,8 @@ void open_file(TextFile& f, const char* name, int flags, SystemCall call,
   }
   if (c < 0 || c == kCtrlZ) return 0;
 
-  // A short run of decimal digits whose line goes on inside the buffer (one
-  // after blanks, say, or close to the buffer's end) is still converted as
-  // it is scanned; nine digits cannot overflow. Any other token is
-  // collected and converted below.
-  const uint8_t* run = f.buffer + f.position;
-  const int available = f.end - f.position;
-  const int limit = available < kMaxShortDigits ? available : kMaxShortDigits;
-  uint32_t short_value = 0;
-  int digits = 0;
-  for (; digits < limit; ++digits) {
-    const uint32_t digit = run[digits] - uint32_t{'0'};
-    if (digit > 9) break;
-    short_value = short_value * 10 + digit;
-  }
-  if (digits < available && run[digits] <= kBlank) {
-    if (digits + 1 < available && run[digits] == kCr &&
-        run[digits + 1] == kLf) {
-      f.position = static_cast<uint16_t>(f.position + digits + 2);
-    } else {
-      f.position = static_cast<uint16_t>(f.position + digits);
-      skip_line(f);
-    }
-    return static_cast<int32_t>(short_value);
-  }
+  int32_t value = 0;
+  if (read_digit_line(f, &value)) return value;
 
   // Collect at most kMaxTokenLength bytes; the byte that ends the token, and
   // anything after the limit, are left for skip_line().
@@ -172,7 +171,6 @@ void open_file(TextFile& f, const char* name, int flags, SystemCall call,
     ++f.position;
   }
 
-  int32_t value = 0;
   if (!convert_token(token, length, &value)) {
     set_pending_error(kErrorBadNumber);
     return 0;
@@ -270,26 +268,10 @@ int32_t read_line_number(TextFile& f) {
     return 0;
   }
 
-  // Nearly every line is a short run of decimal digits and a CR LF, and
-  // nearly always the buffer holds all of it: that line is read here in one
-  // pass. The 0 after the buffered bytes ends the run of digits, and so a
-  // CR LF must lie inside them. Anything else is left unread for the
-  // general road, which lives apart so that this one stays short.
-  if (f.position < f.end) {
-    const uint8_t* const p = f.buffer + f.position;
-    uint32_t value = p[0] - uint32_t{'0'};
-    if (value <= 9) {
-      int n = 1;
-      for (uint32_t d; n < kMaxShortDigits && (d = p[n] - uint32_t{'0'}) <= 9;
-           ++n) {
-        value = value * 10 + d;
-      }
-      if (p[n] == kCr && p[n + 1] == kLf) {
-        f.position = static_cast<uint16_t>(f.position + n + 2);
-        return static_cast<int32_t>(value);
-      }
-    }
-  }
+  // The usual line takes the short road, apart from the general one, so
+  // that it stays short.
+  int32_t value = 0;
+  if (read_digit_line(f, &value)) return value;
   return read_line_number_in_general(f);
 }
 
