@@ -154,7 +154,6 @@ constexpr ProductSet kBaselineProducts = {multiply_baseline, square_baseline};
 constexpr ProductSet kAvx2Products = {multiply_avx2, square_avx2};
 #endif
 
-// The fastest set that this processor runs.
 #ifdef TOVIK_AVX2_PRODUCTS
 // Whether this processor, and the system on it, run AVX2: the processor
 // says so in CPUID leaf 7, and the system saves the 256-bit registers
@@ -179,6 +178,7 @@ bool processor_runs_avx2() {
 }
 #endif
 
+// The fastest set that this processor runs.
 const ProductSet* best_products() {
   const ProductSet* best = &kBaselineProducts;
 #ifdef TOVIK_AVX2_PRODUCTS
