@@ -21,17 +21,7 @@ cd "$(dirname "$0")/.."
 rounds=${TOVIK_BENCH_ROUNDS:-60}
 runs=${TOVIK_BENCH_RUNS:-40}
 
-need=()
-command -v hyperfine >/dev/null || need+=(hyperfine)
-command -v valgrind >/dev/null || need+=(valgrind)
-if ((${#need[@]} > 0)); then
-  if [[ $(id -u) -ne 0 ]]; then
-    echo "bench/run.sh: needs ${need[*]}; install them as root" >&2
-    exit 1
-  fi
-  apt-get update -q
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}"
-fi
+tools/install_packages.sh bench
 
 cmake --preset musl >/dev/null
 cmake --build --preset musl --target tovik tovik_floor make_input >/dev/null

@@ -7,6 +7,7 @@
 #   tools/install_packages.sh          the build and every test
 #   tools/install_packages.sh ci       and what CI adds: lint, fuzzing,
 #                                      coverage and the fresh-root check
+#   tools/install_packages.sh bench    and hyperfine, for bench/run.sh
 #   tools/install_packages.sh --check-readme
 #                                      checks that README.md lists the same
 set -euo pipefail
@@ -38,8 +39,10 @@ fi
 packages=("${build_and_tests[@]}")
 if [[ ${1:-} == ci ]]; then
   packages+=("${ci_adds[@]}")
+elif [[ ${1:-} == bench ]]; then
+  packages+=(hyperfine)
 elif [[ $# -gt 0 ]]; then
-  echo "usage: $0 [ci | --check-readme]" >&2
+  echo "usage: $0 [ci | bench | --check-readme]" >&2
   exit 2
 fi
 
