@@ -212,7 +212,7 @@ TEST(RealFaults, ReadOnlyFileSystem) {
 
 TEST(RealFaults, FileSizeLimitLeavesNoPartialAnswer) {
   // Under a limit of 0 the write fails; under 2, two of the five bytes "104"
-  // CR LF reach the file first. Without SIGXFSZ ignored, the limit would
+  // CR LF reach the file first. Without SIGXFSZ blocked, the limit would
   // kill the process instead.
   for (rlim_t limit : {0, 2}) {
     RunOptions options;
@@ -232,6 +232,26 @@ TEST(RealFaults, ReportToAFullDevice) {
   options.prepare = [](const Scratch&) {
     const int fd = open("/dev/full", O_WRONLY);
     return fd >= 0 && dup2(fd, STDOUT_FILENO) == STDOUT_FILENO;
+  };
+  const RunResult r = run_in(
+      [](const Scratch& s) {
+        s.write("tovik.in", lines({"2", "x"}));
+      },
+      options);
+  EXPECT_EQ(r.status, 106);
+  EXPECT_TRUE(r.out_exists);
+  EXPECT_EQ(r.out, "");
+}
+
+TEST(RealFaults, ReportToAPipeWithNoReader) {
+  // Writing to a pipe that nobody reads raises SIGPIPE, which must not end
+  // the process: the status still carries the code.
+  RunOptions options;
+  options.prepare = [](const Scratch&) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    close(fds[0]);
+    return dup2(fds[1], STDOUT_FILENO) == STDOUT_FILENO;
   };
   const RunResult r = run_in(
       [](const Scratch& s) {

@@ -86,32 +86,32 @@ static_assert(kRowSlack >= kLanes - 1 && kRowMargin >= 3);
 }
 
 // out = a * a, each cross term a[i] * a[j] with i < j taken once and
-// doubled, four rows i at a time as in multiply_body. `later` starts as a
-// copy of a, and each block clears its own four places in it before it
-// runs, so that its rows meet only the coefficients after the block; the
-// few pairs inside a block are added one by one.
-// REQUIRES: out and later are not a, and not each other.
+// doubled, four rows i at a time as in multiply_body. The few pairs inside
+// a block of rows i..i+3 are added one by one at its corner, out[2i..2i+6].
+// The block's first set of lanes, at 2i + 4, starts its partners at i + 1
+// rather than i + 4, and so takes the pairs that land at 2i + 4..2i + 6
+// twice over; the corner takes its share there off once instead of adding
+// it. When the lanes never run, 2i + 4 is past `degree`, and what the
+// corner leaves there does not matter.
+// REQUIRES: out is not a.
 [[gnu::always_inline]] inline void square_body(const uint32_t* a, uint32_t* out,
-                                               uint32_t* later,
                                                int32_t degree) {
   clear(out, degree);
-  for (int32_t k = 0; k <= degree + kRowSlack; ++k) later[k] = a[k];
   for (int32_t i = 0; 2 * i <= degree; i += 4) {
     const uint32_t f0 = a[i], f1 = a[i + 1], f2 = a[i + 2], f3 = a[i + 3];
-    later[i] = later[i + 1] = later[i + 2] = later[i + 3] = 0;
     if ((f0 | f1 | f2 | f3) == 0) continue;
     uint32_t* const corner = out + (i + i);  // where the block's pairs land
     corner[0] += f0 * f0;
     corner[1] += 2 * f0 * f1;
     corner[2] += f1 * f1 + 2 * f0 * f2;
     corner[3] += 2 * (f0 * f3 + f1 * f2);
-    corner[4] += f2 * f2 + 2 * f1 * f3;
-    corner[5] += 2 * f2 * f3;
-    corner[6] += f3 * f3;
+    corner[4] -= f2 * f2 + 2 * f1 * f3;
+    corner[5] -= 2 * f2 * f3;
+    corner[6] -= f3 * f3;
     const Lanes t0 = splat(2 * f0), t1 = splat(2 * f1);
     const Lanes t2 = splat(2 * f2), t3 = splat(2 * f3);
     for (int32_t k = 2 * i + 4; k <= degree; k += kLanes) {
-      const uint32_t* j = later + (k - i);  // the partner of row i at k
+      const uint32_t* j = a + (k - i);  // the partner of row i at k
       store(out + k, load(out + k) + t0 * load(j) + t1 * load(j - 1) +
                          t2 * load(j - 2) + t3 * load(j - 3));
     }
@@ -128,17 +128,15 @@ static_assert(kRowSlack >= kLanes - 1 && kRowMargin >= 3);
 struct ProductSet {
   void (*multiply)(const uint32_t* a, const uint32_t* b, uint32_t* out,
                    int32_t degree);
-  void (*square)(const uint32_t* a, uint32_t* out, uint32_t* later,
-                 int32_t degree);
+  void (*square)(const uint32_t* a, uint32_t* out, int32_t degree);
 };
 
 void multiply_baseline(const uint32_t* a, const uint32_t* b, uint32_t* out,
                        int32_t degree) {
   multiply_body(a, b, out, degree);
 }
-void square_baseline(const uint32_t* a, uint32_t* out, uint32_t* later,
-                     int32_t degree) {
-  square_body(a, out, later, degree);
+void square_baseline(const uint32_t* a, uint32_t* out, int32_t degree) {
+  square_body(a, out, degree);
 }
 constexpr ProductSet kBaselineProducts = {multiply_baseline, square_baseline};
 
@@ -148,8 +146,8 @@ constexpr ProductSet kBaselineProducts = {multiply_baseline, square_baseline};
   multiply_body(a, b, out, degree);
 }
 [[gnu::target("avx2")]] void square_avx2(const uint32_t* a, uint32_t* out,
-                                         uint32_t* later, int32_t degree) {
-  square_body(a, out, later, degree);
+                                         int32_t degree) {
+  square_body(a, out, degree);
 }
 constexpr ProductSet kAvx2Products = {multiply_avx2, square_avx2};
 #endif
@@ -205,7 +203,7 @@ uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree) {
 // Whether the last pick may land on a remaining sum of `rest`.
 // REQUIRES: rest >= 0, as every sum count_ways is asked for.
 bool last_pick_fits(SolverState& s, int32_t rest) {
-  return rest <= s.cap && mark_of(s, rest) != kAbsent;
+  return rest <= s.cap && is_present(s, rest);
 }
 
 }  // namespace
@@ -235,16 +233,16 @@ void read_problem(SolverState& s, TextFile& in) {
   for (int32_t i = 1; i <= s.item_count; ++i) {
     const int32_t t = read_checked(in, kPlaceReadItem);
     if (t < 0 || t > kMaxValue) fatal_stop(kErrorOutOfLimits, kPlaceItemLimits);
-    const auto value = static_cast<int16_t>(t);
-    if (t <= s.target) mark_of(s, value) = value;
-    item_slot(s, i) = value;
+    if (t <= s.target) mark_present(s, t);
+    item_slot(s, i) = static_cast<int16_t>(t);
   }
 }
 
 void prepare_items(SolverState& s) {
   // The values lie in 0..kMaxValue, so counting each value and writing the
   // values back in order sorts the items in two passes.
-  uint16_t held[kMaxValue + 1] = {};
+  uint16_t* const held = s.held;
+  for (int32_t value = 0; value <= kMaxValue; ++value) held[value] = 0;
   for (int32_t i = 1; i <= s.item_count; ++i) ++held[item_slot(s, i)];
   // The values are written back until every slot is full, which stops at
   // the largest value.
@@ -299,15 +297,16 @@ int32_t find_answer(SolverState& s) {
 //
 // The rows of `memo`: the base row holds C^(2^k); the counts row holds the
 // edges of L, then C^m * L, which is the count for m + 1 picks at every sum;
-// the spare row takes each new product, and the last row is the scratch
-// copy that square() works through.
+// the spare row takes each new product.
 int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   if (picks == 1) return last_pick_fits(s, sum) ? 1 : 0;
 
   uint32_t* base = memo_row(s, 0);
   uint32_t* counts = memo_row(s, 1);
   uint32_t* spare = memo_row(s, 2);
-  uint32_t* later = memo_row(s, 3);
+  // The places below 0 must hold zeros, and prepare_items counted the items
+  // in the rows.
+  for (uint32_t* row : s.memo) clear(row, kRowMargin - 1);
   clear(base, sum);
   for (int32_t i = 1; i <= s.usable; ++i) {
     const int32_t value = item_slot(s, i);
@@ -325,7 +324,7 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   auto power = static_cast<uint32_t>(picks - 1);
   while ((power & 1) == 0) {
     power >>= 1;
-    products().square(base, spare, later, sum);
+    products().square(base, spare, sum);
     swap_rows(base, spare);
   }
   products().multiply(counts, base, spare, sum);
@@ -337,7 +336,7 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   for (;;) {
     power >>= 1;
     if (power == 0) return static_cast<int32_t>(counts[sum]);
-    products().square(base, spare, later, sum);
+    products().square(base, spare, sum);
     swap_rows(base, spare);
     if ((power & 1) != 0) {
       if (power == 1) {

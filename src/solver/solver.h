@@ -23,7 +23,7 @@ inline constexpr int32_t kMaxValue = 1000;
 inline constexpr int32_t kMaxSum = 300;
 
 // Values up to this one are absent until an item marks them; values above it
-// always count as present for the last pick.
+// always count as present for the last pick, so they keep no mark.
 inline constexpr int32_t kLastUnmarkedValue = 100;
 inline constexpr int16_t kAbsent = -1;
 
@@ -45,7 +45,7 @@ inline constexpr Place kPlaceWriteAnswer{0x0002, 0x000A};
 // Each has the places 0..kMaxSum, kRowMargin zeros before them and
 // kRowSlack places after them, which the polynomial products use to step
 // through whole sets of lanes.
-inline constexpr int kMemoRows = 4;
+inline constexpr int kMemoRows = 3;
 inline constexpr int kRowMargin = 8;
 inline constexpr int kRowSlack = 7;
 inline constexpr int kRowLength = kRowMargin + kMaxSum + 1 + kRowSlack;
@@ -59,8 +59,13 @@ struct SolverState {
   int32_t usable;  // items[1..usable] may be picked
   int32_t answer;
   int16_t items[kMaxItems + 1];  // slot 0 stays 0 and stops every scan down
-  int16_t marks[kMaxValue + 2];  // value v at marks[v + 1], for v in -1..1000
-  uint32_t memo[kMemoRows][kRowLength];  // counts by sum, wrapped to 32 bits
+  int16_t marks[kLastUnmarkedValue + 2];  // value v at marks[v + 1], from -1
+  // The count's rows, counts by sum wrapped to 32 bits. Before the count,
+  // prepare_items sorts the items through `held` in the same place.
+  union {
+    uint32_t memo[kMemoRows][kRowLength];
+    uint16_t held[kMaxValue + 1];  // the number of items of each value
+  };
 };
 
 // Checked views of the tables; debug builds assert every index.
@@ -69,8 +74,20 @@ inline int16_t& item_slot(SolverState& s, int32_t i) {
   return s.items[i];
 }
 inline int16_t& mark_of(SolverState& s, int32_t value) {
-  assert(value >= -1 && value <= kMaxValue);
+  assert(value >= -1 && value <= kLastUnmarkedValue);
   return s.marks[value + 1];
+}
+// Marks `value` present for the last pick.
+// REQUIRES: 0 <= value <= kMaxValue.
+inline void mark_present(SolverState& s, int32_t value) {
+  if (value <= kLastUnmarkedValue) {
+    mark_of(s, value) = static_cast<int16_t>(value);
+  }
+}
+// Whether the last pick may take `value`, as far as the marks go.
+// REQUIRES: -1 <= value <= kMaxValue.
+inline bool is_present(SolverState& s, int32_t value) {
+  return value > kLastUnmarkedValue || mark_of(s, value) != kAbsent;
 }
 // Gives the place 0 of a row.
 inline uint32_t* memo_row(SolverState& s, int row) {

@@ -3,6 +3,7 @@
 // errno is set by the fault build only.
 #include <errno.h>  // IWYU pragma: keep
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stddef.h>
 #include <unistd.h>
@@ -94,17 +95,27 @@ void platform_prepare_process(void (*on_interrupt)(int)) {
     sigaction(SIGINT, &action, nullptr);
   }
 
-  // Without these, a file-size limit or a vanished reader of standard output
+  // Without this, a file-size limit or a vanished reader of standard output
   // would kill the process by a signal, and its status would no longer say
-  // what failed.
-  action.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &action, nullptr);
-  sigaction(SIGPIPE, &action, nullptr);
+  // what failed. A blocked SIGXFSZ or SIGPIPE stays pending and the write
+  // fails with EFBIG or EPIPE, as if the signal were ignored; one call
+  // blocks both, where ignoring takes one call each.
+  sigset_t held_back;
+  sigemptyset(&held_back);
+  sigaddset(&held_back, SIGXFSZ);
+  sigaddset(&held_back, SIGPIPE);
+  sigprocmask(SIG_BLOCK, &held_back, nullptr);
 
-  // open() takes the lowest free number, so each closed standard stream,
-  // taken in order, is filled by the next open().
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) < 0 && ::open("/dev/null", O_RDWR) < 0) break;
+  // One poll() finds every closed standard stream: it marks a number that
+  // is not open with POLLNVAL. open() takes the lowest free number, so each
+  // closed stream, taken in order, is filled by the next open().
+  struct pollfd streams[] = {
+      {STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
+  if (::poll(streams, 3, 0) < 0) return;
+  for (const struct pollfd& stream : streams) {
+    if ((stream.revents & POLLNVAL) != 0 && ::open("/dev/null", O_RDWR) < 0) {
+      break;
+    }
   }
 }
 

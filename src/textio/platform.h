@@ -38,7 +38,7 @@ int platform_close(int handle);
 void platform_empty_file(const char* name);
 
 // Sets up the process: `on_interrupt` runs on a keyboard interrupt unless
-// the interrupt was already ignored, SIGXFSZ and SIGPIPE are ignored, and a
+// the interrupt was already ignored, SIGXFSZ and SIGPIPE are blocked, and a
 // closed standard stream is reopened on /dev/null. Never fails.
 void platform_prepare_process(void (*on_interrupt)(int));
 

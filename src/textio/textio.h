@@ -67,10 +67,11 @@ void set_pending_error(int code);
 void clear_pending_error();
 
 // Prepares the process before any file is touched: a keyboard interrupt ends
-// the program with status 255 and no report, SIGXFSZ is ignored so that a
-// file-size limit shows up as a write error, and any closed standard stream is
-// reopened on /dev/null so that no later file can take its number. Never
-// stops the program; a step the system refuses is left out.
+// the program with status 255 and no report, SIGXFSZ and SIGPIPE are blocked
+// so that a file-size limit or a closed pipe shows up as a write error, and
+// any closed standard stream is reopened on /dev/null so that no later file
+// can take its number. Never stops the program; a step the system refuses
+// is left out.
 void prepare_process();
 
 // Creates (or empties) `name` for output. On failure stores the mapped code as
