@@ -245,12 +245,20 @@ void prepare_items(SolverState& s) {
   for (int32_t value = 0; value <= kMaxValue; ++value) held[value] = 0;
   for (int32_t i = 1; i <= s.item_count; ++i) ++held[item_slot(s, i)];
   // The values are written back until every slot is full, which stops at
-  // the largest value.
+  // the largest value. Most values are held by a few items, so where the
+  // table has room each value first goes into eight slots at once, one
+  // vector store, and the next value writes over the copies it did not
+  // need; what is left past the last item is never read.
+  constexpr int32_t kCopies = 8;
   int32_t slot = 1;
   for (int32_t value = 0; value <= kMaxValue && slot <= s.item_count; ++value) {
-    for (int32_t k = held[value]; k > 0; --k) {
-      item_slot(s, slot++) = static_cast<int16_t>(value);
+    const auto v = static_cast<int16_t>(value);
+    int32_t k = 0;
+    if (slot + kCopies <= kMaxItems + 1) {
+      for (; k < kCopies; ++k) s.items[slot + k] = v;
     }
+    for (; k < held[value]; ++k) item_slot(s, slot + k) = v;
+    slot += held[value];
   }
   // Slot 0 holds 0, which is never above a target of 0 or more.
   s.usable = s.item_count;

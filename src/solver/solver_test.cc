@@ -229,6 +229,37 @@ TEST(Solver, PreparesSortedUsablePrefix) {
   EXPECT_TRUE(is_present(*s, 101));
 }
 
+// Full tables sort as std::sort sorts them: runs of one value far longer
+// than a few slots, values up to the largest, and runs that reach the last
+// slot of the table.
+TEST(Solver, SortsFullTables) {
+  std::mt19937 random(1000);
+  auto uniform = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  for (int round = 0; round < 20; ++round) {
+    const int distinct = round < 2 ? 1 : uniform(2, 60);
+    std::vector<int16_t> values(distinct);
+    for (int16_t& value : values) {
+      value = static_cast<int16_t>(uniform(0, kMaxValue - 1));
+    }
+    std::vector<int16_t> items(round % 2 == 0 ? kMaxItems : uniform(1, 40));
+    for (int16_t& item : items) item = values[uniform(0, distinct - 1)];
+    // A full table whose largest value has a slot of its own: the last.
+    if (round % 2 == 0) items[uniform(0, kMaxItems - 1)] = kMaxValue;
+    auto s = prepared_state(2, kMaxValue, items);
+    std::sort(items.begin(), items.end());
+    ASSERT_TRUE(std::equal(items.begin(), items.end(), s->items + 1))
+        << "round " << round;
+    EXPECT_EQ(s->items[0], 0);
+    // The sort stays inside the items: the marks after them are intact.
+    for (int32_t v = -1; v <= kLastUnmarkedValue; ++v) {
+      const bool held = std::binary_search(items.begin(), items.end(), v);
+      ASSERT_EQ(mark_of(*s, v), held ? v : kAbsent) << "round " << round;
+    }
+  }
+}
+
 TEST(Solver, DividesTowardZero) {
   const Place place{0, 0};
   EXPECT_EQ(divide(7, 2, place), 3);
