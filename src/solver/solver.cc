@@ -203,7 +203,7 @@ uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree) {
 // Whether the last pick may land on a remaining sum of `rest`.
 // REQUIRES: rest >= 0, as every sum count_ways is asked for.
 bool last_pick_fits(SolverState& s, int32_t rest) {
-  return rest <= s.cap && is_present(s, rest);
+  return rest <= s.cap && mark_of(s, rest) != kAbsent;
 }
 
 }  // namespace
@@ -233,8 +233,9 @@ void read_problem(SolverState& s, TextFile& in) {
   for (int32_t i = 1; i <= s.item_count; ++i) {
     const int32_t t = read_checked(in, kPlaceReadItem);
     if (t < 0 || t > kMaxValue) fatal_stop(kErrorOutOfLimits, kPlaceItemLimits);
-    if (t <= s.target) mark_present(s, t);
-    item_slot(s, i) = static_cast<int16_t>(t);
+    const auto value = static_cast<int16_t>(t);
+    if (t <= s.target) mark_of(s, value) = value;
+    item_slot(s, i) = value;
   }
 }
 

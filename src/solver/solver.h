@@ -23,7 +23,8 @@ inline constexpr int32_t kMaxValue = 1000;
 inline constexpr int32_t kMaxSum = 300;
 
 // Values up to this one are absent until an item marks them; values above it
-// always count as present for the last pick, so they keep no mark.
+// always count as present for the last pick, so they share one mark, which
+// is never kAbsent.
 inline constexpr int32_t kLastUnmarkedValue = 100;
 inline constexpr int16_t kAbsent = -1;
 
@@ -59,7 +60,7 @@ struct SolverState {
   int32_t usable;  // items[1..usable] may be picked
   int32_t answer;
   int16_t items[kMaxItems + 1];  // slot 0 stays 0 and stops every scan down
-  int16_t marks[kLastUnmarkedValue + 2];  // value v at marks[v + 1], from -1
+  int16_t marks[kLastUnmarkedValue + 3];  // see mark_of
   // The count's rows, counts by sum wrapped to 32 bits. Before the count,
   // prepare_items sorts the items through `held` in the same place.
   union {
@@ -73,21 +74,14 @@ inline int16_t& item_slot(SolverState& s, int32_t i) {
   assert(i >= 0 && i <= kMaxItems);
   return s.items[i];
 }
+// The mark of value v is at marks[v + 1] up to kLastUnmarkedValue, and every
+// larger value has the shared one after them. Choosing the place needs no
+// branch, where skipping the larger values would need one that the values
+// of a list cannot predict.
 inline int16_t& mark_of(SolverState& s, int32_t value) {
-  assert(value >= -1 && value <= kLastUnmarkedValue);
-  return s.marks[value + 1];
-}
-// Marks `value` present for the last pick.
-// REQUIRES: 0 <= value <= kMaxValue.
-inline void mark_present(SolverState& s, int32_t value) {
-  if (value <= kLastUnmarkedValue) {
-    mark_of(s, value) = static_cast<int16_t>(value);
-  }
-}
-// Whether the last pick may take `value`, as far as the marks go.
-// REQUIRES: -1 <= value <= kMaxValue.
-inline bool is_present(SolverState& s, int32_t value) {
-  return value > kLastUnmarkedValue || mark_of(s, value) != kAbsent;
+  assert(value >= -1 && value <= kMaxValue);
+  constexpr int32_t kShared = kLastUnmarkedValue + 1;
+  return s.marks[(value < kShared ? value : kShared) + 1];
 }
 // Gives the place 0 of a row.
 inline uint32_t* memo_row(SolverState& s, int row) {

@@ -25,7 +25,7 @@ std::unique_ptr<SolverState> prepared_state(int32_t pick_count, int32_t target,
   for (int32_t v = -1; v <= kLastUnmarkedValue; ++v) mark_of(*s, v) = kAbsent;
   for (int32_t i = 1; i <= s->item_count; ++i) {
     const int16_t value = items[i - 1];
-    if (value <= target) mark_present(*s, value);
+    if (value <= target) mark_of(*s, value) = value;
     item_slot(*s, i) = value;
   }
   prepare_items(*s);
@@ -110,7 +110,7 @@ class ReferenceCount {
 
   int32_t operator()(int32_t picks, int32_t sum) {
     if (picks == 1) {
-      return sum >= 0 && sum <= s_.cap && is_present(s_, sum);
+      return sum >= 0 && sum <= s_.cap && mark_of(s_, sum) != kAbsent;
     }
     Entry& entry = memo_[picks][sum];
     if (entry.counted) return entry.count;
@@ -226,7 +226,7 @@ TEST(Solver, PreparesSortedUsablePrefix) {
   EXPECT_EQ(mark_of(*s, 5), 5);
   EXPECT_EQ(mark_of(*s, 6), kAbsent);
   EXPECT_EQ(mark_of(*s, 7), kAbsent);
-  EXPECT_TRUE(is_present(*s, 101));
+  EXPECT_NE(mark_of(*s, 101), kAbsent);
 }
 
 // Full tables sort as std::sort sorts them: runs of one value far longer
