@@ -11,8 +11,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/platform.h"
 #include "solver/solver.h"
-#include "textio/platform.h"
 #include "textio/textio.h"
 
 namespace {

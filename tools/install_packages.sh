@@ -16,7 +16,8 @@ cd "$(dirname "$0")/.."
 # The README lists these two groups on lines of their own, word for word.
 build_and_tests=(cmake g++ make libgtest-dev valgrind groff-base file dpkg-dev
   lintian musl-tools g++-aarch64-linux-gnu g++-s390x-linux-gnu
-  g++-i686-linux-gnu qemu-user-static googletest)
+  g++-i686-linux-gnu qemu-user-static googletest g++-mingw-w64-x86-64-posix
+  wine wine64)
 ci_adds=(git clang libclang-rt-14-dev llvm clang-format clang-tidy iwyu
   mmdebstrap)
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the native builds (release, the musl binary
 # that users get, debug with valgrind, and the sanitizers), then the cross
-# builds for aarch64, s390x and i686. Stops at the first build whose tests
-# fail, and ends by listing the tests that were skipped, with their reasons.
+# builds for aarch64, s390x and i686, and the Windows build under wine.
+# Stops at the first build whose tests fail, and ends by listing the tests
+# that were skipped, with their reasons.
 #
 #   tools/test_all.sh [PRESET...]    (default: all of them, in that order)
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 
 presets=("$@")
 if ((${#presets[@]} == 0)); then
-  presets=(release musl debug asan aarch64 s390x i686)
+  presets=(release musl debug asan aarch64 s390x i686 windows)
 fi
 builds=()
 for preset in "${presets[@]}"; do

@@ -26,6 +26,7 @@ namespace {
 
 using tovik::testing::finish;
 using tovik::testing::kCannotPrepare;
+using tovik::testing::kWindowsBinary;
 using tovik::testing::lines;
 using tovik::testing::RunOptions;
 using tovik::testing::RunResult;
@@ -72,9 +73,11 @@ TEST(RealFaults, FilesThatAreFolders) {
         ASSERT_EQ(mkdir(s.path("tovik.in").c_str(), 0700), 0);
       },
       {});
-  // A folder opens for reading; the first read fails.
+  // POSIX opens a folder for reading and fails the first read; Windows
+  // refuses to open it.
   EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.report, report("005", "0002:0001"));
+  EXPECT_EQ(r.report,
+            report("005", kWindowsBinary ? "0001:0002" : "0002:0001"));
   EXPECT_EQ(r.out, "");
 
   r = run_in(
@@ -87,15 +90,20 @@ TEST(RealFaults, FilesThatAreFolders) {
 }
 
 TEST(RealFaults, MissingPaths) {
-  // "tovik.out" names a file inside a plain file.
+  // "tovik.out" names a file inside a plain file. Wine reports that with
+  // its own code, 267 (ERROR_DIRECTORY), whose low 8 bits are 11.
   RunResult r = run_in(
       [](const Scratch& s) {
         s.write("plain", "");
         ASSERT_EQ(symlink("plain/tovik.out", s.path("tovik.out").c_str()), 0);
       },
       {});
-  EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.report, report("003", "0001:0001"));
+  EXPECT_EQ(r.status, kWindowsBinary ? 11 : 3);
+  EXPECT_EQ(r.report, report(kWindowsBinary ? "267" : "003", "0001:0001"));
+  if (kWindowsBinary) {
+    GTEST_SKIP() << "wine starts a program whose folder is gone in a folder "
+                    "of its own choosing";
+  }
 
   // The current folder is removed before the program starts.
   RunOptions gone;
@@ -110,6 +118,9 @@ TEST(RealFaults, MissingPaths) {
 }
 
 TEST(RealFaults, TooManyOpenFiles) {
+  if (kWindowsBinary) {
+    GTEST_SKIP() << "wine cannot start within a limit of four open files";
+  }
   // Standard input, output and error take three of the four numbers, and
   // "tovik.out" the last one.
   RunOptions options;
@@ -130,6 +141,9 @@ bool become_nobody() {
 
 TEST(RealFaults, AccessDenied) {
   if (geteuid() != 0) GTEST_SKIP() << "switching to user 65534 needs root";
+  if (kWindowsBinary) {
+    GTEST_SKIP() << "wine runs only in a wine prefix of the user's own";
+  }
 
   RunOptions read_only_output;
   read_only_output.prepare = [](const Scratch& s) {
@@ -201,6 +215,10 @@ bool mount_read_only(const Scratch&) { return false; }
 
 TEST(RealFaults, ReadOnlyFileSystem) {
   if (const char* why = no_private_mounts()) GTEST_SKIP() << why;
+  if (kWindowsBinary) {
+    GTEST_SKIP() << "the wine server opens the files, outside the child's "
+                    "mount namespace";
+  }
   RunOptions options;
   options.prepare = mount_read_only;
   const RunResult r = run_in(nullptr, options);
@@ -211,6 +229,10 @@ TEST(RealFaults, ReadOnlyFileSystem) {
 }
 
 TEST(RealFaults, FileSizeLimitLeavesNoPartialAnswer) {
+  if (kWindowsBinary) {
+    GTEST_SKIP() << "wine lets SIGXFSZ end the process, as Windows has no "
+                    "file-size limit of its own";
+  }
   // Under a limit of 0 the write fails; under 2, two of the five bytes "104"
   // CR LF reach the file first. Without SIGXFSZ blocked, the limit would
   // kill the process instead.

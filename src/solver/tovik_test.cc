@@ -149,6 +149,11 @@ TEST(Tovik, ClosedStandardOutputKeepsTheReportOutOfTheFile) {
 }
 
 TEST(Tovik, ClosedStandardStreamsAreFilledFirst) {
+  if (tovik::testing::kWindowsBinary) {
+    GTEST_SKIP() << "wine itself fails when it starts with standard input "
+                    "and output closed: its link to the wine server takes "
+                    "their numbers";
+  }
   tovik::testing::RunOptions options;
   options.close_stdin = true;
   options.close_stdout = true;
@@ -160,22 +165,32 @@ TEST(Tovik, ClosedStandardStreamsAreFilledFirst) {
   EXPECT_EQ(r.out, "2\r\n");
 }
 
+// The program waits on its input, a FIFO that nothing writes to, and is
+// interrupted there: by SIGINT, or, for the Windows binary, by a Ctrl+C
+// typed on its terminal.
 TEST(Tovik, InterruptEndsWith255AndNoReport) {
   Scratch scratch;
-  // Opening a FIFO waits for a writer, which never comes.
-  ASSERT_EQ(mkfifo(scratch.path("tovik.in").c_str(), 0600), 0);
-  const Child child = start_tovik(scratch, {});
+  const int fifo = tovik::testing::make_waiting_fifo(scratch, "tovik.in");
+  ASSERT_GE(fifo, 0);
+  const Child child =
+      start_tovik(scratch, {.on_terminal = tovik::testing::kWindowsBinary});
   // "tovik.out" is created after the handler is in place and before the
   // input is opened, so once it exists the interrupt is caught.
   tovik::testing::wait_for(scratch, "tovik.out");
-  kill(child.pid, SIGINT);
+  tovik::testing::interrupt(child);
   const RunResult r = finish(scratch, child);
+  close(fifo);
   EXPECT_EQ(r.status, 255);
   EXPECT_EQ(r.report, "");
   EXPECT_EQ(r.out, "");
 }
 
 TEST(Tovik, IgnoredInterruptStaysIgnored) {
+  if (tovik::testing::kWindowsBinary) {
+    GTEST_SKIP() << "a Windows program ignores Ctrl+C when its parent starts "
+                    "it in a new process group, which a test under wine "
+                    "cannot ask for";
+  }
   Scratch scratch;
   ASSERT_EQ(mkfifo(scratch.path("tovik.in").c_str(), 0600), 0);
   tovik::testing::RunOptions options;

@@ -29,6 +29,14 @@ inline std::string lines(std::initializer_list<std::string> texts) {
 // The status of a child whose `prepare` step could not make its fault.
 inline constexpr int kCannotPrepare = 125;
 
+// Whether the binary under test is a Windows one, run under wine from this
+// machine (src/testing/host).
+#ifdef TOVIK_WINDOWS_BINARY
+inline constexpr bool kWindowsBinary = true;
+#else
+inline constexpr bool kWindowsBinary = false;
+#endif
+
 struct RunOptions {
   bool close_stdin = false;
   bool close_stdout = false;
@@ -39,6 +47,10 @@ struct RunOptions {
   // Runs in the child, in the scratch folder, right before the program
   // starts; false means the fault cannot be made on this machine.
   bool (*prepare)(const Scratch&) = nullptr;
+  // Runs the program on a terminal of its own, made by script(1), whose
+  // input the test types into: wine turns a Ctrl+C into a console event
+  // only on a terminal. The terminal echoes nothing.
+  bool on_terminal = false;
 };
 
 // Starts the binary in `scratch` with SIGINT at its default (unless told to
@@ -54,10 +66,25 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
 #endif
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {-1, -1};
+  int keyboard_fds[2] = {-1, -1};
+  if (options.on_terminal && pipe(keyboard_fds) != 0) return {-1, -1};
   const pid_t pid = fork();
   if (pid == 0) {
     signal(SIGINT, options.ignore_interrupt ? SIG_IGN : SIG_DFL);
     if (chdir(scratch.dir().c_str()) != 0) _exit(127);
+    if (options.on_terminal) {
+      dup2(keyboard_fds[0], STDIN_FILENO);
+#ifdef TOVIK_EMULATOR
+      const std::string command =
+          "stty -echo && exec '" TOVIK_EMULATOR "' '" + binary_copy + "'";
+#else
+      const std::string command = "stty -echo && exec '" TOVIK_BINARY "'";
+#endif
+      dup2(pipe_fds[1], STDOUT_FILENO);
+      for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
+      execlp("script", "script", "-qec", command.c_str(), "/dev/null", nullptr);
+      _exit(127);
+    }
     dup2(pipe_fds[1], STDOUT_FILENO);
     if (options.close_stdin) close(STDIN_FILENO);
     if (options.close_stdout) close(STDOUT_FILENO);
@@ -91,7 +118,30 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
     _exit(127);
   }
   close(pipe_fds[1]);
-  return {pid, pipe_fds[0]};
+  if (options.on_terminal) close(keyboard_fds[0]);
+  return {pid, pipe_fds[0], keyboard_fds[1]};
+}
+
+// Interrupts the program from the keyboard: Ctrl+C on its terminal when it
+// runs on one, SIGINT otherwise.
+inline void interrupt(const Child& child) {
+  if (child.keyboard >= 0) {
+    const char ctrl_c = 0x03;
+    (void)!write(child.keyboard, &ctrl_c, 1);
+  } else {
+    kill(child.pid, SIGINT);
+  }
+}
+
+// Makes `name` in `scratch` a FIFO that stays open for writing, so that the
+// program's reads of it wait, as they do under wine too, which opens it
+// without waiting for a writer. Gives the descriptor that holds it open, or
+// -1.
+inline int make_waiting_fifo(const Scratch& scratch, const char* name) {
+  const std::string path = scratch.path(name);
+  if (mkfifo(path.c_str(), 0600) != 0) return -1;
+  // Linux opens a FIFO for reading and writing at once without waiting.
+  return open(path.c_str(), O_RDWR);
 }
 
 // Waits up to five seconds for the file `name` to appear in `scratch`.

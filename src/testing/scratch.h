@@ -66,7 +66,8 @@ struct RunResult {
 
 struct Child {
   pid_t pid;
-  int report_fd;  // the read end of the child's standard output
+  int report_fd;      // the read end of the child's standard output
+  int keyboard = -1;  // the write end of its terminal's input, if it has one
 };
 
 // Collects the report and waits for `child` to end. The output file is read
@@ -79,6 +80,7 @@ inline RunResult finish(const Scratch& scratch, Child child) {
     result.report.append(buffer, n);
   }
   close(child.report_fd);
+  if (child.keyboard >= 0) close(child.keyboard);
   int wait_status = 0;
   waitpid(child.pid, &wait_status, 0);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;

@@ -1,11 +1,11 @@
+// The text layer: reading numbers from DOS text, writing the answer line,
+// the pending error and the fatal stop, over the platform layer.
+
 #include "textio/textio.h"
 
-#include <errno.h>
-#include <fcntl.h>
 #include <string.h>
-#include <unistd.h>
 
-#include "textio/platform.h"
+#include "platform/platform.h"
 
 namespace tovik {
 namespace {
@@ -30,16 +30,6 @@ void remember_created_output(const char* name) {
   if (length <= kMaxNameLength) memcpy(g_created_output, name, length + 1);
 }
 
-// Repeats a system call for as long as a signal interrupts it.
-template <typename Call>
-auto retry_on_interrupt(Call call) {
-  decltype(call()) result;
-  do {
-    result = call();
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
 // Empties the input buffer and fills it from the file. Gives false at the end
 // of the file and after a failed read, which becomes the pending error, so
 // that the stage that asked ends as at the end of the file. The reader never
@@ -47,11 +37,11 @@ auto retry_on_interrupt(Call call) {
 bool refill(TextFile& f) {
   f.position = 0;
   f.end = 0;
-  const long n = retry_on_interrupt(
-      [&] { return platform_read(f.handle, f.buffer, kBufferSize); });
-  if (n < 0) {
+  int n = 0;
+  const int code = platform_read(f.handle, f.buffer, kBufferSize, &n);
+  if (code != 0) {
     f.buffer[0] = 0;
-    set_pending_error(error_code(errno, SystemCall::kRead));
+    set_pending_error(code);
     return false;
   }
   f.end = static_cast<uint16_t>(n);
@@ -96,10 +86,10 @@ void flush_output(TextFile& f) {
   const int length = f.position;
   f.position = 0;
   if (length == 0 || g_pending_error != 0) return;
-  const long n = retry_on_interrupt(
-      [&] { return platform_write(f.handle, f.buffer, length); });
-  if (n < 0) {
-    set_pending_error(error_code(errno, SystemCall::kWrite));
+  int n = 0;
+  const int code = platform_write(f.handle, f.buffer, length, &n);
+  if (code != 0) {
+    set_pending_error(code);
   } else if (n < length) {
     set_pending_error(kErrorShortWrite);
   }
@@ -110,19 +100,19 @@ void put_byte(TextFile& f, uint8_t byte) {
   if (f.position == kBufferSize) flush_output(f);
 }
 
-// Opens `name` with `flags` into `f`, which starts closed and empty either way.
-void open_file(TextFile& f, const char* name, int flags, SystemCall call,
-               uint16_t mode) {
+// Opens `name` into `f` by `open` as a file of `mode`; `f` starts closed and
+// empty either way.
+void open_file(TextFile& f, const char* name,
+               int (*open)(const char* name, Handle* handle), uint16_t mode) {
   f.mode = kModeClosed;
   f.position = 0;
   f.end = 0;
   f.buffer[0] = 0;
-  const int fd = retry_on_interrupt([&] { return platform_open(name, flags); });
-  if (fd < 0) {
-    set_pending_error(error_code(errno, call));
+  const int code = open(name, &f.handle);
+  if (code != 0) {
+    set_pending_error(code);
     return;
   }
-  f.handle = fd;
   f.mode = mode;
 }
 
@@ -181,7 +171,12 @@ void open_file(TextFile& f, const char* name, int flags, SystemCall call,
   return value;
 }
 
-void on_interrupt(int) { platform_exit(255); }
+// An interrupt leaves the output file as a fatal stop leaves it, and ends
+// the process with 255 and no report.
+void on_interrupt() {
+  if (g_created_output[0] != '\0') platform_empty_file(g_created_output);
+  platform_exit(255);
+}
 
 void write_hex4(char* out, uint16_t value) {
   static constexpr char kHexDigits[] = "0123456789ABCDEF";
@@ -199,40 +194,6 @@ char* append(char* out, const char* s) {
 
 }  // namespace
 
-int error_code(int err, SystemCall call) {
-  switch (err) {
-    case ENOENT:
-      return call == SystemCall::kCreateOutput ? 3 : 2;
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ETXTBSY:
-      return 5;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return 101;
-    case EROFS:
-      return 150;
-    case ENXIO:
-    case ENODEV:
-      return 152;
-    case EIO:
-      if (call == SystemCall::kWrite) return 160;
-      if (call == SystemCall::kRead) return 161;
-      return 162;
-    default:
-      return err;
-  }
-}
-
 int pending_error() { return g_pending_error; }
 
 void set_pending_error(int code) {
@@ -245,13 +206,12 @@ void prepare_process() { platform_prepare_process(on_interrupt); }
 
 void create_output(TextFile& f, const char* name) {
   g_created_output[0] = '\0';  // a failed creation leaves nothing to empty
-  open_file(f, name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-            SystemCall::kCreateOutput, kModeOutput);
+  open_file(f, name, platform_create_output, kModeOutput);
   if (f.mode == kModeOutput) remember_created_output(name);
 }
 
 void open_input(TextFile& f, const char* name) {
-  open_file(f, name, O_RDONLY | O_CLOEXEC, SystemCall::kOpenInput, kModeInput);
+  open_file(f, name, platform_open_input, kModeInput);
 }
 
 void open_files(TextFile& in, TextFile& out) {
@@ -341,10 +301,9 @@ void close_file(TextFile& f) {
     return;
   }
   if (f.mode == kModeOutput) flush_output(f);
-  // Linux releases the handle even when close() is interrupted, so EINTR is
-  // success here; a second close() could only fail.
-  if (platform_close(f.handle) != 0 && errno != EINTR) {
-    set_pending_error(error_code(errno, SystemCall::kClose));
+  const int code = platform_close(f.handle);
+  if (code != 0) {
+    set_pending_error(code);
   } else if (f.mode == kModeOutput && g_pending_error == 0) {
     g_created_output[0] = '\0';
   }
@@ -382,18 +341,9 @@ void fatal_stop(int code, Place place) {
   if (g_created_output[0] != '\0') platform_empty_file(g_created_output);
   char report[kMaxReportLength];
   const int length = format_report(report, code, place);
-  // A failure to print the report cannot be reported anywhere else; the exit
-  // status still carries the code.
-  int done = 0;
-  while (done < length) {
-    const long n = retry_on_interrupt([&] {
-      return platform_write(STDOUT_FILENO,
-                            reinterpret_cast<const uint8_t*>(report) + done,
-                            length - done);
-    });
-    if (n <= 0) break;
-    done += static_cast<int>(n);
-  }
+  // A report that cannot be printed is lost; the exit status still carries
+  // the code.
+  platform_write_report(report, length);
   platform_exit(code & 0xFF);
 }
 

@@ -11,6 +11,8 @@
 
 #include <stdint.h>
 
+#include "platform/platform.h"
+
 namespace tovik {
 
 // Where a fatal stop happened, shown in the report as SSSS:OOOO. Every check
@@ -34,8 +36,8 @@ inline constexpr uint16_t kModeClosed = 0xD7B0;
 inline constexpr uint16_t kModeInput = 0xD7B1;
 inline constexpr uint16_t kModeOutput = 0xD7B2;
 
-// The program's own failure codes; system failures map onto codes by
-// error_code() below.
+// The program's own failure codes; the platform layer maps the system's
+// failures onto the others.
 inline constexpr int kErrorShortWrite = 101;
 inline constexpr int kErrorCloseNotOpen = 103;
 inline constexpr int kErrorNotInput = 104;
@@ -47,19 +49,12 @@ inline constexpr int kErrorBadNumber = 106;
 // buffer[end] holds 0, which ends any scan for digits without a bound of
 // its own; for output, buffer[0..position) holds bytes not yet written.
 struct TextFile {
-  int handle;
+  Handle handle;
   uint16_t mode;
   uint16_t position;
   uint16_t end;
   uint8_t buffer[kBufferSize + 1];
 };
-
-// The system call whose errno is being mapped; error_code() needs it because
-// some errno values mean different things on different calls.
-enum class SystemCall { kOpenInput, kCreateOutput, kRead, kWrite, kClose };
-
-// Gives the program's failure code for errno value `err` from `call`.
-int error_code(int err, SystemCall call);
 
 // The pending error: 0 when none. Set by the file operations below.
 int pending_error();

@@ -2,21 +2,20 @@
 // byte string, "tovik.out" and standard output are fixed buffers, and the
 // end of the process jumps back into run_in_memory(). Test-only.
 
-#include <fcntl.h>
 #include <setjmp.h>
 #include <string.h>
 
 #include <algorithm>
 #include <cstdint>
 
-#include "textio/platform.h"
+#include "platform/platform.h"
 
 namespace tovik {
 inline namespace TOVIK_PLATFORM_BUILD {
 namespace {
 
-constexpr int kInputHandle = 3;
-constexpr int kOutputHandle = 4;
+constexpr Handle kInputHandle = 3;
+constexpr Handle kOutputHandle = 4;
 constexpr size_t kCapacity = 4096;
 
 struct Buffer {
@@ -32,11 +31,11 @@ Buffer g_report = {};
 jmp_buf g_exit;
 
 // Copies what fits; the program writes one short line and one report.
-long append(Buffer& b, const uint8_t* bytes, int length) {
+int append(Buffer& b, const uint8_t* bytes, int length) {
   const size_t n = std::min(static_cast<size_t>(length), kCapacity - b.size);
   memcpy(b.bytes + b.size, bytes, n);
   b.size += n;
-  return static_cast<long>(n);
+  return static_cast<int>(n);
 }
 
 }  // namespace
@@ -44,32 +43,41 @@ long append(Buffer& b, const uint8_t* bytes, int length) {
 // The program opens only its two files, by their fixed names, and writes
 // only to the output file and standard output.
 
-int platform_open(const char*, int flags) {
-  if ((flags & O_CREAT) != 0) {
-    g_output.size = 0;
-    return kOutputHandle;
-  }
-  g_input_read = 0;
-  return kInputHandle;
+int platform_create_output(const char*, Handle* handle) {
+  g_output.size = 0;
+  *handle = kOutputHandle;
+  return 0;
 }
 
-long platform_read(int, uint8_t* buffer, int length) {
+int platform_open_input(const char*, Handle* handle) {
+  g_input_read = 0;
+  *handle = kInputHandle;
+  return 0;
+}
+
+int platform_read(Handle, uint8_t* buffer, int length, int* count) {
   const size_t n =
       std::min(static_cast<size_t>(length), g_input_size - g_input_read);
   memcpy(buffer, g_input + g_input_read, n);
   g_input_read += n;
-  return static_cast<long>(n);
+  *count = static_cast<int>(n);
+  return 0;
 }
 
-long platform_write(int handle, const uint8_t* buffer, int length) {
-  return append(handle == kOutputHandle ? g_output : g_report, buffer, length);
+int platform_write(Handle, const uint8_t* buffer, int length, int* count) {
+  *count = append(g_output, buffer, length);
+  return 0;
 }
 
-int platform_close(int) { return 0; }
+int platform_close(Handle) { return 0; }
 
 void platform_empty_file(const char*) { g_output.size = 0; }
 
-void platform_prepare_process(void (*)(int)) {}
+void platform_write_report(const char* text, int length) {
+  append(g_report, reinterpret_cast<const uint8_t*>(text), length);
+}
+
+void platform_prepare_process(void (*)()) {}
 
 void platform_exit(int status) { longjmp(g_exit, status + 1); }
 

@@ -1,8 +1,6 @@
 // The fault sweep: a whole run of the program in the fault build, with each
 // file call of a normal run failing in turn.
 
-#include "textio/platform.h"
-
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "solver/solver.h"
 #include "testing/scratch.h"
 #include "textio/textio.h"

@@ -1,0 +1,149 @@
+// The Windows module of the platform layer: files, standard output, console
+// interrupts and the end of the process over the Win32 API, and the one
+// mapping of GetLastError() onto the program's codes.
+//
+// Files are reached through handles, in binary throughout: the C run-time's
+// text mode would add a CR before every LF written and drop the CR of
+// every CR LF read, and its errno would lose the system's own codes.
+
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace tovik {
+inline namespace TOVIK_PLATFORM_BUILD {
+namespace {
+
+// Both files may be read and written by others while the program has them,
+// as with the C run-time's files, so that the output can be emptied by name
+// while it is still open.
+constexpr DWORD kShareMode = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+// The name in UTF-16, as the system's calls take it, converted from the
+// ANSI code page as the "A" calls convert it.
+struct WideName {
+  wchar_t text[MAX_PATH];
+};
+
+// Converts `name` into *wide; gives 0, or the code of the failure.
+int widen(const char* name, WideName* wide) {
+  if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, name, -1, wide->text,
+                          MAX_PATH) == 0) {
+    return windows_error_code(GetLastError());
+  }
+  return 0;
+}
+
+int open_file(const char* name, DWORD access, DWORD disposition,
+              Handle* handle) {
+  WideName wide;
+  if (const int code = widen(name, &wide); code != 0) return code;
+  const HANDLE h = CreateFileW(wide.text, access, kShareMode, nullptr,
+                               disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return windows_error_code(GetLastError());
+  *handle = reinterpret_cast<Handle>(h);
+  return 0;
+}
+
+HANDLE as_handle(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+
+void (*g_on_interrupt)() = nullptr;
+
+// Runs in a thread of its own, which the system starts for each console
+// event. Ctrl+C and Ctrl+Break end the program; the other events (the
+// console closing, logoff, shutdown) keep their default handling.
+BOOL WINAPI on_console_event(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  g_on_interrupt();
+  return TRUE;
+}
+
+}  // namespace
+
+int windows_error_code(uint32_t error) {
+  constexpr uint32_t kFirstDeviceError = 19;  // ERROR_WRITE_PROTECT
+  constexpr uint32_t kLastDeviceError = 31;   // ERROR_GEN_FAILURE
+  if (error >= kFirstDeviceError && error <= kLastDeviceError) {
+    return static_cast<int>(150 + (error - kFirstDeviceError));
+  }
+  if (error == ERROR_HANDLE_DISK_FULL || error == ERROR_DISK_FULL) return 101;
+  return static_cast<int>(error);
+}
+
+int platform_create_output(const char* name, Handle* handle) {
+  return open_file(name, GENERIC_WRITE, CREATE_ALWAYS, handle);
+}
+
+int platform_open_input(const char* name, Handle* handle) {
+  return open_file(name, GENERIC_READ, OPEN_EXISTING, handle);
+}
+
+int platform_read(Handle handle, uint8_t* buffer, int length, int* count) {
+  DWORD n = 0;
+  if (!ReadFile(as_handle(handle), buffer, static_cast<DWORD>(length), &n,
+                nullptr)) {
+    const DWORD error = GetLastError();
+    // A pipe whose writer has gone ends like a file.
+    if (error != ERROR_BROKEN_PIPE) return windows_error_code(error);
+    n = 0;
+  }
+  *count = static_cast<int>(n);
+  return 0;
+}
+
+int platform_write(Handle handle, const uint8_t* buffer, int length,
+                   int* count) {
+  DWORD n = 0;
+  if (!WriteFile(as_handle(handle), buffer, static_cast<DWORD>(length), &n,
+                 nullptr)) {
+    return windows_error_code(GetLastError());
+  }
+  *count = static_cast<int>(n);
+  return 0;
+}
+
+int platform_close(Handle handle) {
+  if (!CloseHandle(as_handle(handle))) {
+    return windows_error_code(GetLastError());
+  }
+  return 0;
+}
+
+void platform_empty_file(const char* name) {
+  // Nothing can be reported at this point, and the stop goes on either way.
+  WideName wide;
+  if (widen(name, &wide) != 0) return;
+  const HANDLE h =
+      CreateFileW(wide.text, GENERIC_WRITE, kShareMode, nullptr,
+                  TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+}
+
+void platform_write_report(const char* text, int length) {
+  // A process may have no standard output at all; the report is then lost.
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+  int done = 0;
+  while (done < length) {
+    DWORD n = 0;
+    if (!WriteFile(out, text + done, static_cast<DWORD>(length - done), &n,
+                   nullptr) ||
+        n == 0) {
+      return;
+    }
+    done += static_cast<int>(n);
+  }
+}
+
+void platform_prepare_process(void (*on_interrupt)()) {
+  // A drive that is not ready or a write-protected disk fails the call with
+  // its device-level error, instead of asking the user in a dialog box.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  g_on_interrupt = on_interrupt;
+  SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void platform_exit(int status) { ExitProcess(static_cast<UINT>(status)); }
+
+}  // namespace TOVIK_PLATFORM_BUILD
+}  // namespace tovik
