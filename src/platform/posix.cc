@@ -224,9 +224,8 @@ void platform_prepare_process(void (*on_interrupt)()) {
       {STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
   if (::poll(streams, 3, 0) < 0) return;
   for (const struct pollfd& stream : streams) {
-    if ((stream.revents & POLLNVAL) != 0 && ::open("/dev/null", O_RDWR) < 0) {
-      break;
-    }
+    const bool closed = (stream.revents & POLLNVAL) != 0;
+    if (closed && ::open("/dev/null", O_RDWR) < 0) return;
   }
 }
 

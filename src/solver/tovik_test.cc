@@ -169,6 +169,9 @@ TEST(Tovik, ClosedStandardStreamsAreFilledFirst) {
 // interrupted there: by SIGINT, or, for the Windows binary, by a Ctrl+C
 // typed on its terminal.
 TEST(Tovik, InterruptEndsWith255AndNoReport) {
+  if (tovik::testing::kWindowsBinary) {
+    if (const char* why = tovik::testing::no_terminal()) GTEST_SKIP() << why;
+  }
   Scratch scratch;
   const int fifo = tovik::testing::make_waiting_fifo(scratch, "tovik.in");
   ASSERT_GE(fifo, 0);

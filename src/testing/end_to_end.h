@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 // chmod(), for the copy that a cross build runs.
 #include <sys/stat.h>  // IWYU pragma: keep
@@ -120,6 +121,22 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
   close(pipe_fds[1]);
   if (options.on_terminal) close(keyboard_fds[0]);
   return {pid, pipe_fds[0], keyboard_fds[1]};
+}
+
+// Gives why no terminal can be made here for on_terminal, or nullptr when
+// one can: a chroot, for one, often has no /dev/pts.
+inline const char* no_terminal() {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0) return "no pseudo-terminal can be opened here (/dev/ptmx)";
+  const char* slave_name =
+      grantpt(master) == 0 && unlockpt(master) == 0 ? ptsname(master) : nullptr;
+  const int slave =
+      slave_name != nullptr ? open(slave_name, O_RDWR | O_NOCTTY) : -1;
+  close(master);
+  if (slave < 0)
+    return "a pseudo-terminal cannot be opened: is /dev/pts mounted?";
+  close(slave);
+  return nullptr;
 }
 
 // Interrupts the program from the keyboard: Ctrl+C on its terminal when it
