@@ -3,15 +3,19 @@
 # over the C++ sources (src/, fuzz/ and bench/), and checks that the README
 # names the packages that tools/install_packages.sh installs. Ends non-zero
 # on any finding. clang-tidy and include-what-you-use read the compile
-# commands of the fuzz preset, the one build that compiles every source,
-# with clang.
+# commands of the fuzz preset, the one build that compiles every source
+# but the Windows ones, with clang; clang-tidy reads the windows preset's
+# for those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t sources < <(git ls-files 'src/*.cc' 'fuzz/*.cc' 'bench/*.cc')
+mapfile -t all_sources < <(git ls-files 'src/*.cc' 'fuzz/*.cc' 'bench/*.cc')
 mapfile -t headers < <(git ls-files 'src/*.h')
+mapfile -t windows_sources < <(git ls-files 'src/platform/windows*.cc')
+mapfile -t sources < <(printf '%s\n' "${all_sources[@]}" |
+  grep -vxF "${windows_sources[@]/#/-e}")
 
-clang-format --dry-run --Werror "${sources[@]}" "${headers[@]}"
+clang-format --dry-run --Werror "${all_sources[@]}" "${headers[@]}"
 
 cmake --preset fuzz >/dev/null
 printf '%s\n' "${sources[@]}" |
@@ -31,6 +35,21 @@ if grep -qE 'full include-list|error:|warning:' "$iwyu_log"; then
   echo "lint: include-what-you-use asks for the changes above" >&2
   exit 1
 fi
+
+# The Windows sources, as the windows build compiles them. clang finds
+# mingw-w64's C headers for that target by itself, but not the C++ headers
+# of its posix compiler, which the compiler names. include-what-you-use is
+# left out here: it would take <windows.h> apart into the private headers
+# that Windows code never includes.
+cmake --preset windows >/dev/null
+mingw_args=(--extra-arg=--target=x86_64-w64-mingw32
+  --extra-arg=-Wno-ignored-optimization-argument)
+while read -r dir; do
+  mingw_args+=("--extra-arg=-isystem$dir")
+done < <(x86_64-w64-mingw32-g++-posix -xc++ -E -v - </dev/null 2>&1 |
+  sed -n '/<\.\.\.> search starts/,/End of search/{/^ .*c++/p}')
+clang-tidy -p build/windows --quiet "${mingw_args[@]}" \
+  "${windows_sources[@]}" 2>/dev/null
 
 # The README's list of packages is the one the install script uses.
 tools/install_packages.sh --check-readme

@@ -7,7 +7,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <stddef.h>
+#include <stdint.h>
 #include <unistd.h>
 
 #include "platform/platform.h"

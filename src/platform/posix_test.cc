@@ -3,6 +3,8 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 
+#include <memory>  // std::allocator, for the messages of EXPECT_EQ
+
 #include "platform/platform.h"
 
 namespace tovik {

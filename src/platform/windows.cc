@@ -45,7 +45,11 @@ int open_file(const char* name, DWORD access, DWORD disposition,
   return 0;
 }
 
-HANDLE as_handle(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+// A Handle holds the HANDLE itself, so the cast gives back what the system
+// gave.
+HANDLE as_handle(Handle handle) {
+  return reinterpret_cast<HANDLE>(handle);  // NOLINT(performance-no-int-to-ptr)
+}
 
 void (*g_on_interrupt)() = nullptr;
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <memory>  // std::allocator, for the messages of EXPECT_EQ
+
 #include "platform/platform.h"
 
 namespace tovik {
