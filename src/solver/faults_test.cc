@@ -247,14 +247,12 @@ TEST(RealFaults, FileSizeLimitLeavesNoPartialAnswer) {
   }
 }
 
-TEST(RealFaults, ReportToAFullDevice) {
-  if (const char* why = no_full_device()) GTEST_SKIP() << why;
-  // The report cannot be printed, but the status still carries the code.
+// Runs a malformed input with standard output made unwritable by
+// `prepare`. The report cannot be printed, but the status still carries the
+// code, and "tovik.out" is left empty.
+void expect_lost_report(bool (*prepare)(const Scratch&)) {
   RunOptions options;
-  options.prepare = [](const Scratch&) {
-    const int fd = open("/dev/full", O_WRONLY);
-    return fd >= 0 && dup2(fd, STDOUT_FILENO) == STDOUT_FILENO;
-  };
+  options.prepare = prepare;
   const RunResult r = run_in(
       [](const Scratch& s) {
         s.write("tovik.in", lines({"2", "x"}));
@@ -265,24 +263,23 @@ TEST(RealFaults, ReportToAFullDevice) {
   EXPECT_EQ(r.out, "");
 }
 
+TEST(RealFaults, ReportToAFullDevice) {
+  if (const char* why = no_full_device()) GTEST_SKIP() << why;
+  expect_lost_report([](const Scratch&) {
+    const int fd = open("/dev/full", O_WRONLY);
+    return fd >= 0 && dup2(fd, STDOUT_FILENO) == STDOUT_FILENO;
+  });
+}
+
 TEST(RealFaults, ReportToAPipeWithNoReader) {
   // Writing to a pipe that nobody reads raises SIGPIPE, which must not end
-  // the process: the status still carries the code.
-  RunOptions options;
-  options.prepare = [](const Scratch&) {
+  // the process.
+  expect_lost_report([](const Scratch&) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     close(fds[0]);
     return dup2(fds[1], STDOUT_FILENO) == STDOUT_FILENO;
-  };
-  const RunResult r = run_in(
-      [](const Scratch& s) {
-        s.write("tovik.in", lines({"2", "x"}));
-      },
-      options);
-  EXPECT_EQ(r.status, 106);
-  EXPECT_TRUE(r.out_exists);
-  EXPECT_EQ(r.out, "");
+  });
 }
 
 }  // namespace
