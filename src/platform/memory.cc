@@ -16,6 +16,7 @@ namespace {
 
 constexpr Handle kInputHandle = 3;
 constexpr Handle kOutputHandle = 4;
+constexpr Handle kReportHandle = 1;
 constexpr size_t kCapacity = 4096;
 
 struct Buffer {
@@ -64,8 +65,10 @@ int platform_read(Handle, uint8_t* buffer, int length, int* count) {
   return 0;
 }
 
-int platform_write(Handle, const uint8_t* buffer, int length, int* count) {
-  *count = append(g_output, buffer, length);
+int platform_write(Handle handle, const uint8_t* buffer, int length,
+                   int* count) {
+  *count =
+      append(handle == kOutputHandle ? g_output : g_report, buffer, length);
   return 0;
 }
 
@@ -73,8 +76,9 @@ int platform_close(Handle) { return 0; }
 
 void platform_empty_file(const char*) { g_output.size = 0; }
 
-void platform_write_report(const char* text, int length) {
-  append(g_report, reinterpret_cast<const uint8_t*>(text), length);
+bool platform_standard_output(Handle* handle) {
+  *handle = kReportHandle;
+  return true;
 }
 
 void platform_prepare_process(void (*)()) {}

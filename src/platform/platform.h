@@ -62,9 +62,9 @@ int platform_close(Handle handle);
 // or an interrupt, so it reports nothing.
 void platform_empty_file(const char* name);
 
-// Writes `length` bytes of `text` to standard output, as far as it takes
-// them; nothing when the process has no standard output.
-void platform_write_report(const char* text, int length);
+// Gives the handle of standard output in *handle, or false when the
+// process has none (a Windows program may be started without one).
+bool platform_standard_output(Handle* handle);
 
 // Sets up the process before any file is touched. `on_interrupt` runs when
 // the user interrupts the program from the keyboard (SIGINT, or Ctrl+C and

@@ -179,18 +179,9 @@ void platform_empty_file(const char* name) {
   (void)::truncate(name, 0);
 }
 
-void platform_write_report(const char* text, int length) {
-  // A failure to print the report cannot be reported anywhere else.
-  int done = 0;
-  while (done < length) {
-    const long n = retry_on_interrupt([&] {
-      return write_once(STDOUT_FILENO,
-                        reinterpret_cast<const uint8_t*>(text) + done,
-                        length - done);
-    });
-    if (n <= 0) return;
-    done += static_cast<int>(n);
-  }
+bool platform_standard_output(Handle* handle) {
+  *handle = STDOUT_FILENO;
+  return true;
 }
 
 void platform_prepare_process(void (*on_interrupt)()) {

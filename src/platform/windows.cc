@@ -115,28 +115,17 @@ int platform_close(Handle handle) {
 
 void platform_empty_file(const char* name) {
   // Nothing can be reported at this point, and the stop goes on either way.
-  WideName wide;
-  if (widen(name, &wide) != 0) return;
-  const HANDLE h =
-      CreateFileW(wide.text, GENERIC_WRITE, kShareMode, nullptr,
-                  TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  Handle handle = 0;
+  if (open_file(name, GENERIC_WRITE, TRUNCATE_EXISTING, &handle) == 0) {
+    platform_close(handle);
+  }
 }
 
-void platform_write_report(const char* text, int length) {
-  // A process may have no standard output at all; the report is then lost.
+bool platform_standard_output(Handle* handle) {
   const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
-  int done = 0;
-  while (done < length) {
-    DWORD n = 0;
-    if (!WriteFile(out, text + done, static_cast<DWORD>(length - done), &n,
-                   nullptr) ||
-        n == 0) {
-      return;
-    }
-    done += static_cast<int>(n);
-  }
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
+  *handle = reinterpret_cast<Handle>(out);
+  return true;
 }
 
 void platform_prepare_process(void (*on_interrupt)()) {

@@ -343,7 +343,16 @@ void fatal_stop(int code, Place place) {
   const int length = format_report(report, code, place);
   // A report that cannot be printed is lost; the exit status still carries
   // the code.
-  platform_write_report(report, length);
+  Handle out = 0;
+  if (platform_standard_output(&out)) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(report);
+    int done = 0;
+    int n = 1;
+    while (done < length && n > 0 &&
+           platform_write(out, bytes + done, length - done, &n) == 0) {
+      done += n;
+    }
+  }
   platform_exit(code & 0xFF);
 }
 
