@@ -2,16 +2,10 @@
 # mingw-w64, with the posix thread model that GoogleTest needs, and every
 # program linked statically so that it needs no DLL beyond the system's.
 # The tests run under wine, through the wine.sh that the build writes.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(TOVIK_CROSS_SYSTEM Windows)
+set(TOVIK_CROSS_PROCESSOR x86_64)
 set(TOVIK_CROSS_TRIPLE x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${TOVIK_CROSS_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${TOVIK_CROSS_TRIPLE}-g++-posix)
+set(TOVIK_CROSS_COMPILER_SUFFIX -posix)
+include(${CMAKE_CURRENT_LIST_DIR}/cross.cmake)
 set(CMAKE_RC_COMPILER ${TOVIK_CROSS_TRIPLE}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${TOVIK_CROSS_TRIPLE})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine.sh)
