@@ -3,6 +3,8 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -48,6 +50,9 @@ testing::RunResult run_with_fault(const std::string& input,
     dup2(report[1], STDOUT_FILENO);
     close(report[0]);
     close(report[1]);
+    // A test runner started in the background may have SIGINT ignored,
+    // which the program would keep.
+    signal(SIGINT, SIG_DFL);
     if (chdir(scratch.dir().c_str()) != 0) _exit(126);
     inject_fault(fault);
     const int status = run();
@@ -56,6 +61,8 @@ testing::RunResult run_with_fault(const std::string& input,
   close(report[1]);
   return testing::finish(scratch, {pid, report[0]});
 }
+
+Fault failure(int call, int error) { return {.call = call, .error = error}; }
 
 enum Call { kCreate, kOpen, kRead, kWrite, kClose };
 
@@ -95,42 +102,65 @@ int expected_code(Call call, int error) {
   return error == ENOSPC ? 101 : 5;
 }
 
+std::string example_input() {
+  std::string input;
+  for (const std::string& line : example_lines()) input += line + "\r\n";
+  return input;
+}
+
+// What a run leaves when the failure of a call is followed by a second
+// fault on the way out.
+enum class Then { kNothing, kFailingEmpties, kFailingReport };
+
+// Each call of a run fails in turn, alone and followed by a second fault:
+// every attempt to empty "tovik.out" failing too, or the report failing to
+// print. The status always carries the first failure's code.
 TEST(PlatformFaults, EveryCallOfARunFailsCleanly) {
   const std::vector<std::string> lines = example_lines();
-  std::string input;
-  for (const std::string& line : lines) input += line + "\r\n";
+  const std::string input = example_input();
   const std::vector<Step> steps = normal_run(lines);
   ASSERT_EQ(steps.size(), 9u);
 
-  for (int error : {EIO, ENOSPC, EACCES}) {
-    for (size_t i = 0; i < steps.size(); ++i) {
-      const Step& step = steps[i];
-      const testing::RunResult r =
-          run_with_fault(input, {static_cast<int>(i + 1), error});
-      const int code = expected_code(step.call, error);
-      char expected_report[64];
-      snprintf(expected_report, sizeof expected_report,
-               "Runtime error %03d at %s.\r\n", code, step.place);
-      SCOPED_TRACE("call " + std::to_string(i + 1) + ", errno " +
-                   std::to_string(error));
-      EXPECT_EQ(r.status, code);
-      EXPECT_EQ(r.report, expected_report);
-      // A failed creation leaves no file; after it, the file stays empty.
-      EXPECT_EQ(r.out_exists, step.call != kCreate);
-      EXPECT_EQ(r.out, "");
+  for (const Then then :
+       {Then::kNothing, Then::kFailingEmpties, Then::kFailingReport}) {
+    for (int error : {EIO, ENOSPC, EACCES}) {
+      for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        Fault fault = failure(static_cast<int>(i + 1), error);
+        if (then == Then::kFailingEmpties) fault.empty_error = EIO;
+        if (then == Then::kFailingReport) fault.report_error = EIO;
+        const testing::RunResult r = run_with_fault(input, fault);
+        const int code = expected_code(step.call, error);
+        char expected_report[64];
+        snprintf(expected_report, sizeof expected_report,
+                 "Runtime error %03d at %s.\r\n", code, step.place);
+        SCOPED_TRACE("call " + std::to_string(i + 1) + ", errno " +
+                     std::to_string(error) + ", second fault " +
+                     std::to_string(static_cast<int>(then)));
+        EXPECT_EQ(r.status, code);
+        EXPECT_EQ(r.report,
+                  then == Then::kFailingReport ? "" : expected_report);
+        // A failed creation leaves no file; after it, the file is left
+        // empty. Only a failed close of the whole answer, with no way to
+        // empty the file, leaves what reached it.
+        EXPECT_EQ(r.out_exists, step.call != kCreate);
+        const bool last = i + 1 == steps.size();
+        EXPECT_EQ(r.out,
+                  last && then == Then::kFailingEmpties ? "104\r\n" : "");
+      }
     }
   }
   // One call past the end, the fault is never reached.
   EXPECT_EQ(
-      run_with_fault(input, {static_cast<int>(steps.size() + 1), EIO}).status,
+      run_with_fault(input, failure(static_cast<int>(steps.size() + 1), EIO))
+          .status,
       77);
 }
 
 TEST(PlatformFaults, InterruptedCallsAreRetried) {
-  std::string input;
-  for (const std::string& line : example_lines()) input += line + "\r\n";
+  const std::string input = example_input();
   for (int call = 1; call <= 9; ++call) {
-    const testing::RunResult r = run_with_fault(input, {call, EINTR});
+    const testing::RunResult r = run_with_fault(input, failure(call, EINTR));
     SCOPED_TRACE("call " + std::to_string(call));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.report, "");
@@ -138,44 +168,114 @@ TEST(PlatformFaults, InterruptedCallsAreRetried) {
   }
 }
 
+// Half of the answer's write reaches the file; the file is emptied through
+// its handle, and by name once the handle is gone if that failed.
 TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
-  std::string input;
-  for (const std::string& line : example_lines()) input += line + "\r\n";
-  // Call 8 is the write of the answer; half of it reaches the file first.
-  const testing::RunResult r = run_with_fault(input, {8, 0, true});
-  EXPECT_EQ(r.status, 101);
-  EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n");
+  const struct {
+    const char* what;
+    int empty_error;
+    int empty_failures;
+    const char* out;
+  } cases[] = {
+      {"emptied through the handle", 0, 0, ""},
+      {"interrupted empty made again", EINTR, 1, ""},
+      {"emptied by name after the close", EIO, 1, ""},
+      {"no way to empty it", EIO, INT_MAX, "10"},
+  };
+  for (const auto& c : cases) {
+    // Call 8 is the write of the answer.
+    Fault fault = {.call = 8, .event = Event::kShortWrite};
+    fault.empty_error = c.empty_error;
+    fault.empty_failures = c.empty_failures;
+    const testing::RunResult r = run_with_fault(example_input(), fault);
+    EXPECT_EQ(r.status, 101) << c.what;
+    EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n") << c.what;
+    EXPECT_EQ(r.out, c.out) << c.what;
+  }
+}
+
+TEST(PlatformFaults, FailedCloseIsEmptiedByName) {
+  // Call 9 closes the output after the whole answer reached it. The empty
+  // by name is interrupted once and made again.
+  Fault fault = failure(9, EIO);
+  fault.empty_error = EINTR;
+  fault.empty_failures = 1;
+  const testing::RunResult r = run_with_fault(example_input(), fault);
+  EXPECT_EQ(r.status, 162);
+  EXPECT_EQ(r.report, "Runtime error 162 at 0001:0004.\r\n");
   EXPECT_EQ(r.out, "");
 }
 
-TEST(PlatformFaults, ReadFailureInsideANumber) {
-  // The pick count's first byte ends the first 128-byte block; the second
-  // read, for the rest of the token, fails. What was collected is still
-  // converted, so a malformed part replaces the read's code by 106.
+TEST(PlatformFaults, ReadFailureInsideALine) {
+  // The first 128-byte block ends inside the pick count's line, and the
+  // second read, for the rest of it, fails. What was collected is still
+  // converted, so a malformed part replaces the read's code by 106. After a
+  // CR the read looks for a LF, and its failure stays pending.
   const struct {
-    const char* first;
+    const char* end_of_block;
     int status;
     const char* report;
   } cases[] = {
       {"4", 161, "Runtime error 161 at 0002:0001.\r\n"},
       {"x", 106, "Runtime error 106 at 0002:0001.\r\n"},
+      {"\r", 161, "Runtime error 161 at 0002:0001.\r\n"},
   };
   for (const auto& c : cases) {
-    const std::string input =
-        std::string(kBufferSize - 1, ' ') + c.first + "4\r\n17\r\n1\r\n6\r\n";
-    const testing::RunResult r = run_with_fault(input, {4, EIO});
-    EXPECT_EQ(r.status, c.status) << c.first;
-    EXPECT_EQ(r.report, c.report) << c.first;
-    EXPECT_EQ(r.out, "") << c.first;
+    const std::string input = std::string(kBufferSize - 2, ' ') + "4" +
+                              c.end_of_block + "\n17\r\n1\r\n6\r\n";
+    const testing::RunResult r = run_with_fault(input, failure(4, EIO));
+    SCOPED_TRACE(c.end_of_block);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.report, c.report);
+    EXPECT_EQ(r.out, "");
   }
 }
 
 TEST(PlatformFaults, InterruptedReportIsRetried) {
   // Calls 1 to 3 create, open and read; the malformed number stops the run,
   // and call 4 is the report's write.
-  const testing::RunResult r = run_with_fault("x\r\n", {4, EINTR});
+  const testing::RunResult r = run_with_fault("x\r\n", failure(4, EINTR));
   EXPECT_EQ(r.status, 106);
   EXPECT_EQ(r.report, "Runtime error 106 at 0002:0001.\r\n");
+}
+
+// An interrupt right after any call of a run, the answer's write and the
+// closes included, ends it with 255 and no report, and leaves "tovik.out"
+// empty.
+TEST(PlatformFaults, InterruptAfterAnyCallLeavesNothing) {
+  const std::string input = example_input();
+  for (int call = 1; call <= 9; ++call) {
+    const testing::RunResult r =
+        run_with_fault(input, {.call = call, .event = Event::kInterrupt});
+    SCOPED_TRACE("call " + std::to_string(call));
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.report, "");
+    EXPECT_TRUE(r.out_exists);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// An interrupt while the report is printed changes neither the report nor
+// the status.
+TEST(PlatformFaults, InterruptDuringAFatalStopIsHeldBack) {
+  const struct {
+    const char* input;
+    Fault fault;
+    int status;
+    const char* report;
+  } cases[] = {
+      {"x\r\n", {}, 106, "Runtime error 106 at 0002:0001.\r\n"},
+      {"4\r\n17\r\n1\r\n6\r\n", failure(6, EIO), 162,
+       "Runtime error 162 at 0001:0004.\r\n"},
+  };
+  for (auto c : cases) {
+    c.fault.interrupt_report = true;
+    const testing::RunResult r = run_with_fault(c.input, c.fault);
+    SCOPED_TRACE(c.input);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.report, c.report);
+    EXPECT_EQ(r.out, "");
+  }
 }
 
 }  // namespace

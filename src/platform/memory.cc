@@ -74,7 +74,15 @@ int platform_write(Handle handle, const uint8_t* buffer, int length,
 
 int platform_close(Handle) { return 0; }
 
-void platform_empty_file(const char*) { g_output.size = 0; }
+bool platform_empty(Handle) {
+  g_output.size = 0;
+  return true;
+}
+
+bool platform_empty_by_name(const char*) {
+  g_output.size = 0;
+  return true;
+}
 
 bool platform_standard_output(Handle* handle) {
   *handle = kReportHandle;
@@ -82,6 +90,8 @@ bool platform_standard_output(Handle* handle) {
 }
 
 void platform_prepare_process(void (*)()) {}
+
+void platform_hold_interrupts() {}
 
 void platform_exit(int status) { longjmp(g_exit, status + 1); }
 

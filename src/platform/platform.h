@@ -16,6 +16,10 @@
 #include <stddef.h>  // IWYU pragma: keep
 #include <stdint.h>
 
+#ifdef TOVIK_PLATFORM_FAULTS
+#include <limits.h>
+#endif
+
 // Each build of this module has symbols of its own, so that two builds can
 // never be mixed in one link and coverage tells them apart.
 #if defined(TOVIK_PLATFORM_FAULTS)
@@ -37,7 +41,9 @@ using Handle = intptr_t;
 
 // The file calls give 0 on success and the program's code for the
 // system's failure otherwise; a call that the system interrupts is made
-// again. None of them stops the program.
+// again. None of them stops the program. A file that the program opens
+// never takes the number of a standard stream (0, 1 or 2 on POSIX), so
+// that the report can never land in it.
 
 // Creates `name` for writing with normal attributes, or empties the file
 // that has that name, and gives its handle in *handle.
@@ -58,9 +64,15 @@ int platform_write(Handle handle, const uint8_t* buffer, int length,
 // Releases `handle`, which is gone afterwards even when this fails.
 int platform_close(Handle handle);
 
-// Empties the file `name`, if it can; used only on the way to a fatal stop
-// or an interrupt, so it reports nothing.
-void platform_empty_file(const char* name);
+// Empties the open file `handle` and gives whether it could. Used only on
+// the way to a fatal stop or from the interrupt routine, and safe there: it
+// does only what a POSIX signal handler may do.
+bool platform_empty(Handle handle);
+
+// Empties the file `name`, whose handle is gone, under the same rules as
+// platform_empty(). A FIFO without a reader is left alone rather than
+// waited for.
+bool platform_empty_by_name(const char* name);
 
 // Gives the handle of standard output in *handle, or false when the
 // process has none (a Windows program may be started without one).
@@ -68,12 +80,19 @@ bool platform_standard_output(Handle* handle);
 
 // Sets up the process before any file is touched. `on_interrupt` runs when
 // the user interrupts the program from the keyboard (SIGINT, or Ctrl+C and
-// Ctrl+Break on a Windows console), unless an inherited SIGINT is ignored,
-// and must end the process. A write to a closed pipe or past a file-size
-// limit fails instead of ending the process, and on POSIX a closed
-// standard stream is reopened on /dev/null, so that no file can take its
-// number. Never fails; a step the system refuses is left out.
+// Ctrl+Break on a Windows console), unless an inherited SIGINT is ignored.
+// It ends the process, or returns to let the program go on as if nothing
+// had happened, and may only do what a POSIX signal handler may do. A write to
+// a closed pipe or past a file-size limit fails instead of ending the process,
+// and on POSIX a closed standard stream is reopened on /dev/null. Never fails;
+// a step the system refuses is left out.
 void platform_prepare_process(void (*on_interrupt)());
+
+// From now until the process ends, an interrupt never runs `on_interrupt`:
+// the process ends as it was going to. On Windows this also waits for an
+// `on_interrupt` that has already begun, and which may end the process
+// first. Call it from the main thread only.
+void platform_hold_interrupts();
 
 // Ends the process at once with `status`. A coverage build
 // (TOVIK_COVERAGE) first saves its counts, which _exit() would lose.
@@ -94,18 +113,30 @@ int posix_error_code(int err, SystemCall call);
 #endif
 
 #ifdef TOVIK_PLATFORM_FAULTS
-// The fault build: counting from 1 at the next system file call (open,
-// read, write or close; a call made again after an interruption counts
-// again), call number `call` fails with `error`; with `short_write`, that
-// call, which must be a write, stores only half of its bytes and reports
-// that. A close that fails has still released its handle, as on Linux.
+// The fault build. Counting from 1 at the next system file call (open,
+// read, write or close of the run's files; a call made again after an
+// interruption counts again), call number `call` meets `event`. A close
+// that fails has still released its handle, as on Linux.
+enum class Event {
+  kFailure,     // the call fails with `error`
+  kShortWrite,  // the call, a write, stores half of its bytes
+  kInterrupt,   // the call succeeds, and SIGINT arrives right after it
+};
 struct Fault {
-  int call;
-  int error;
-  bool short_write = false;
+  int call = 0;  // 0: no call is struck
+  Event event = Event::kFailure;
+  int error = 0;
+  // The first `empty_failures` attempts to empty a file fail with
+  // `empty_error`.
+  int empty_error = 0;
+  int empty_failures = INT_MAX;
+  // Every write to standard output fails with this errno.
+  int report_error = 0;
+  // SIGINT arrives as the first write to standard output begins.
+  bool interrupt_report = false;
 };
 void inject_fault(const Fault& fault);
-// Whether the injected fault has happened yet.
+// Whether call number `call` has happened yet.
 bool fault_fired();
 #endif
 

@@ -17,19 +17,54 @@ inline namespace TOVIK_PLATFORM_BUILD {
 namespace {
 
 #ifdef TOVIK_PLATFORM_FAULTS
-enum class Injected { kNothing, kFailure, kShortWrite };
+enum class Injected { kNothing, kFailure, kShortWrite, kInterrupt };
 
 Fault g_fault = {};
 int g_calls_left = 0;  // file calls until the fault; 0 when none is planned
 bool g_fired = false;
+int g_empty_failures_left = 0;
+bool g_report_interrupted = false;
 
 // Counts one file call and gives what happens to it. A failure sets errno.
 Injected next_call() {
   if (g_calls_left == 0 || --g_calls_left != 0) return Injected::kNothing;
   g_fired = true;
-  if (g_fault.short_write) return Injected::kShortWrite;
+  switch (g_fault.event) {
+    case Event::kShortWrite:
+      return Injected::kShortWrite;
+    case Event::kInterrupt:
+      return Injected::kInterrupt;
+    case Event::kFailure:
+      break;
+  }
   errno = g_fault.error;
   return Injected::kFailure;
+}
+
+// Raises the planned interrupt once the call it follows has returned.
+void after_call(Injected injected) {
+  if (injected == Injected::kInterrupt) raise(SIGINT);
+}
+
+// Gives true, with errno set, when this attempt to empty a file must fail.
+bool empty_fails() {
+  if (g_fault.empty_error == 0 || g_empty_failures_left == 0) return false;
+  --g_empty_failures_left;
+  errno = g_fault.empty_error;
+  return true;
+}
+
+// Gives true, with errno set, when this write to standard output must fail;
+// raises the planned interrupt as the first one begins.
+bool report_write_fails(int fd) {
+  if (fd != STDOUT_FILENO) return false;
+  if (g_fault.interrupt_report && !g_report_interrupted) {
+    g_report_interrupted = true;
+    raise(SIGINT);
+  }
+  if (g_fault.report_error == 0) return false;
+  errno = g_fault.report_error;
+  return true;
 }
 #endif
 
@@ -38,28 +73,42 @@ Injected next_call() {
 
 int open_once(const char* name, int flags) {
 #ifdef TOVIK_PLATFORM_FAULTS
-  if (next_call() != Injected::kNothing) return -1;
+  const Injected injected = next_call();
+  if (injected == Injected::kFailure) return -1;
 #endif
   // openat() rather than open(): musl's open() follows an O_CLOEXEC open
   // with an fcntl() for kernels older than 2.6.23, one system call more for
   // each file.
-  return ::openat(AT_FDCWD, name, flags | O_CLOEXEC, 0666);
+  const int fd = ::openat(AT_FDCWD, name, flags | O_CLOEXEC, 0666);
+#ifdef TOVIK_PLATFORM_FAULTS
+  after_call(injected);
+#endif
+  return fd;
 }
 
 long read_once(int fd, uint8_t* buffer, int length) {
 #ifdef TOVIK_PLATFORM_FAULTS
-  if (next_call() != Injected::kNothing) return -1;
+  const Injected injected = next_call();
+  if (injected == Injected::kFailure) return -1;
 #endif
-  return ::read(fd, buffer, static_cast<size_t>(length));
+  const long n = ::read(fd, buffer, static_cast<size_t>(length));
+#ifdef TOVIK_PLATFORM_FAULTS
+  after_call(injected);
+#endif
+  return n;
 }
 
 long write_once(int fd, const uint8_t* buffer, int length) {
 #ifdef TOVIK_PLATFORM_FAULTS
   const Injected injected = next_call();
-  if (injected == Injected::kFailure) return -1;
+  if (injected == Injected::kFailure || report_write_fails(fd)) return -1;
   if (injected == Injected::kShortWrite) length /= 2;
 #endif
-  return ::write(fd, buffer, static_cast<size_t>(length));
+  const long n = ::write(fd, buffer, static_cast<size_t>(length));
+#ifdef TOVIK_PLATFORM_FAULTS
+  after_call(injected);
+#endif
+  return n;
 }
 
 int close_once(int fd) {
@@ -67,9 +116,29 @@ int close_once(int fd) {
   // even when close() reports an error.
   const int result = ::close(fd);
 #ifdef TOVIK_PLATFORM_FAULTS
-  if (next_call() != Injected::kNothing) return -1;
+  const Injected injected = next_call();
+  if (injected == Injected::kFailure) return -1;
+  after_call(injected);
 #endif
   return result;
+}
+
+int truncate_once(int fd) {
+#ifdef TOVIK_PLATFORM_FAULTS
+  if (empty_fails()) return -1;
+#endif
+  return ::ftruncate(fd, 0);
+}
+
+// Opens `name` only to empty it. O_NONBLOCK keeps a FIFO without a reader
+// from holding up the stop, and O_NOCTTY keeps a terminal from becoming
+// the process's own.
+int open_to_empty_once(const char* name) {
+#ifdef TOVIK_PLATFORM_FAULTS
+  if (empty_fails()) return -1;
+#endif
+  return ::openat(AT_FDCWD, name,
+                  O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 }
 
 // Repeats a system call for as long as a signal interrupts it.
@@ -82,8 +151,21 @@ auto retry_on_interrupt(Call call) {
   return result;
 }
 
+// Gives `fd` a number above those of the standard streams, so that nothing
+// meant for standard output can ever reach the file. It can only have one
+// of theirs when a stream was closed and /dev/null could not fill its gap.
+int above_standard_streams(int fd) {
+  if (fd > STDERR_FILENO) return fd;
+  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+  return moved;
+}
+
 int open_file(const char* name, int flags, SystemCall call, Handle* handle) {
-  const int fd = retry_on_interrupt([&] { return open_once(name, flags); });
+  int fd = retry_on_interrupt([&] { return open_once(name, flags); });
+  if (fd >= 0) fd = above_standard_streams(fd);
   if (fd < 0) return posix_error_code(errno, call);
   *handle = fd;
   return 0;
@@ -91,7 +173,12 @@ int open_file(const char* name, int flags, SystemCall call, Handle* handle) {
 
 void (*g_on_interrupt)() = nullptr;
 
-void interrupted(int) { g_on_interrupt(); }
+// A handler that returns must leave errno as it found it.
+void interrupted(int) {
+  const int error = errno;
+  g_on_interrupt();
+  errno = error;
+}
 
 }  // namespace
 
@@ -100,6 +187,8 @@ void inject_fault(const Fault& fault) {
   g_fault = fault;
   g_calls_left = fault.call;
   g_fired = false;
+  g_empty_failures_left = fault.empty_failures;
+  g_report_interrupted = false;
 }
 
 bool fault_fired() { return g_fired; }
@@ -174,9 +263,17 @@ int platform_close(Handle handle) {
   return 0;
 }
 
-void platform_empty_file(const char* name) {
-  // Nothing can be reported at this point, and the stop goes on either way.
-  (void)::truncate(name, 0);
+bool platform_empty(Handle handle) {
+  return retry_on_interrupt(
+             [&] { return truncate_once(static_cast<int>(handle)); }) == 0;
+}
+
+bool platform_empty_by_name(const char* name) {
+  const int fd = retry_on_interrupt([&] { return open_to_empty_once(name); });
+  if (fd < 0) return false;
+  // Nothing was written through this descriptor, so its close loses nothing.
+  ::close(fd);
+  return true;
 }
 
 bool platform_standard_output(Handle* handle) {
@@ -218,6 +315,13 @@ void platform_prepare_process(void (*on_interrupt)()) {
     const bool closed = (stream.revents & POLLNVAL) != 0;
     if (closed && ::open("/dev/null", O_RDWR) < 0) return;
   }
+}
+
+void platform_hold_interrupts() {
+  sigset_t interrupt;
+  sigemptyset(&interrupt);
+  sigaddset(&interrupt, SIGINT);
+  sigprocmask(SIG_BLOCK, &interrupt, nullptr);
 }
 
 #ifdef TOVIK_COVERAGE

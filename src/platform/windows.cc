@@ -53,12 +53,44 @@ HANDLE as_handle(Handle handle) {
 
 void (*g_on_interrupt)() = nullptr;
 
+// The console handler runs in a thread of its own, beside the main one.
+// The two take turns through this lock, so that the handler never empties
+// the output while the main thread is still writing or releasing it, and
+// never ends a fatal stop that has begun: the main thread holds it for
+// each call that can change a file, and for good once it holds interrupts
+// back; the handler takes it before it runs the interrupt routine, and
+// gives it back only if that routine returns instead of ending the process.
+SRWLOCK g_turn = SRWLOCK_INIT;
+DWORD g_main_thread = 0;
+bool g_interrupts_held = false;  // read and written by the main thread only
+
+// Whether the calling thread must take the lock for a change to a file: the
+// handler's thread already has it, and so has the main thread once it
+// holds interrupts back.
+bool needs_turn() {
+  return GetCurrentThreadId() == g_main_thread && !g_interrupts_held;
+}
+
+// Runs `call` while the calling thread has its turn.
+template <typename Call>
+auto in_turn(Call call) {
+  const bool take = needs_turn();
+  if (take) AcquireSRWLockExclusive(&g_turn);
+  const auto result = call();
+  if (take) ReleaseSRWLockExclusive(&g_turn);
+  return result;
+}
+
 // Runs in a thread of its own, which the system starts for each console
-// event. Ctrl+C and Ctrl+Break end the program; the other events (the
-// console closing, logoff, shutdown) keep their default handling.
+// event. Ctrl+C and Ctrl+Break go to the interrupt routine; the other
+// events (the console closing, logoff, shutdown) keep their default
+// handling.
 BOOL WINAPI on_console_event(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  AcquireSRWLockExclusive(&g_turn);
   g_on_interrupt();
+  // The routine came back: the program goes on as if nothing had happened.
+  ReleaseSRWLockExclusive(&g_turn);
   return TRUE;
 }
 
@@ -98,8 +130,10 @@ int platform_read(Handle handle, uint8_t* buffer, int length, int* count) {
 int platform_write(Handle handle, const uint8_t* buffer, int length,
                    int* count) {
   DWORD n = 0;
-  if (!WriteFile(as_handle(handle), buffer, static_cast<DWORD>(length), &n,
-                 nullptr)) {
+  if (!in_turn([&] {
+        return WriteFile(as_handle(handle), buffer, static_cast<DWORD>(length),
+                         &n, nullptr);
+      })) {
     return windows_error_code(GetLastError());
   }
   *count = static_cast<int>(n);
@@ -107,18 +141,27 @@ int platform_write(Handle handle, const uint8_t* buffer, int length,
 }
 
 int platform_close(Handle handle) {
-  if (!CloseHandle(as_handle(handle))) {
+  if (!in_turn([&] { return CloseHandle(as_handle(handle)); })) {
     return windows_error_code(GetLastError());
   }
   return 0;
 }
 
-void platform_empty_file(const char* name) {
-  // Nothing can be reported at this point, and the stop goes on either way.
+bool platform_empty(Handle handle) {
+  return in_turn([&] {
+    const HANDLE h = as_handle(handle);
+    return SetFilePointerEx(h, LARGE_INTEGER{}, nullptr, FILE_BEGIN) &&
+           SetEndOfFile(h);
+  });
+}
+
+bool platform_empty_by_name(const char* name) {
   Handle handle = 0;
-  if (open_file(name, GENERIC_WRITE, TRUNCATE_EXISTING, &handle) == 0) {
-    platform_close(handle);
+  if (open_file(name, GENERIC_WRITE, TRUNCATE_EXISTING, &handle) != 0) {
+    return false;
   }
+  CloseHandle(as_handle(handle));
+  return true;
 }
 
 bool platform_standard_output(Handle* handle) {
@@ -133,7 +176,15 @@ void platform_prepare_process(void (*on_interrupt)()) {
   // its device-level error, instead of asking the user in a dialog box.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   g_on_interrupt = on_interrupt;
+  g_main_thread = GetCurrentThreadId();
+  g_interrupts_held = false;
   SetConsoleCtrlHandler(on_console_event, TRUE);
+}
+
+void platform_hold_interrupts() {
+  if (g_interrupts_held) return;
+  AcquireSRWLockExclusive(&g_turn);
+  g_interrupts_held = true;
 }
 
 void platform_exit(int status) { ExitProcess(static_cast<UINT>(status)); }

@@ -208,9 +208,18 @@ bool mount_read_only(const Scratch& s) {
                nullptr) == 0 &&
          chdir(dir) == 0;
 }
+
+// Mounts an empty /dev over the real one, in a mount namespace of the
+// child's own, as some sandboxes give: /dev/null cannot be opened there.
+bool hide_devices(const Scratch&) {
+  return unshare(CLONE_NEWNS) == 0 &&
+         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", "/dev", "tmpfs", 0, nullptr) == 0;
+}
 #else
 const char* no_private_mounts() { return "mount namespaces are Linux's own"; }
 bool mount_read_only(const Scratch&) { return false; }
+bool hide_devices(const Scratch&) { return false; }
 #endif
 
 TEST(RealFaults, ReadOnlyFileSystem) {
@@ -226,6 +235,26 @@ TEST(RealFaults, ReadOnlyFileSystem) {
   EXPECT_EQ(r.status, 150);
   EXPECT_EQ(r.report, report("150", "0001:0001"));
   EXPECT_FALSE(r.out_exists);
+}
+
+// Standard output is closed and /dev/null cannot fill its number, so
+// "tovik.out" would take it if the program let it, and the report would
+// land in the file.
+TEST(RealFaults, ReportNeverLandsInTheOutput) {
+  if (const char* why = no_private_mounts()) GTEST_SKIP() << why;
+  if (kWindowsBinary) GTEST_SKIP() << "wine cannot start without /dev";
+  RunOptions options;
+  options.close_stdout = true;
+  options.prepare = hide_devices;
+  const RunResult r = run_in(
+      [](const Scratch& s) {
+        s.write("tovik.in", lines({"2", "x"}));
+      },
+      options);
+  ASSERT_NE(r.status, kCannotPrepare) << "the empty /dev could not be mounted";
+  EXPECT_EQ(r.status, 106);
+  EXPECT_TRUE(r.out_exists);
+  EXPECT_EQ(r.out, "");
 }
 
 TEST(RealFaults, FileSizeLimitLeavesNoPartialAnswer) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ios>
 #include <string>
 
 #include "testing/end_to_end.h"
@@ -45,6 +46,18 @@ TEST(Tovik, WritesTheCount) {
       {"quick rejection", lines({"3", "100", "3", "1", "2", "3"}), "0\r\n"},
       {"sums from 101 count as present", lines({"2", "252", "2", "101", "150"}),
        "1\r\n"},
+      // 100 is the last sum that counts only when an item has it.
+      {"sum 100 absent", lines({"2", "199", "2", "99", "150"}), "0\r\n"},
+      {"sum 100 present", lines({"2", "200", "2", "100", "150"}), "1\r\n"},
+      {"sum 101 present without an item", lines({"2", "200", "2", "99", "150"}),
+       "1\r\n"},
+      {"quick rejection above 300", lines({"2", "301", "2", "1", "2"}),
+       "0\r\n"},
+      // Without the item 1000 as the cap, 2995 would not be mirrored to 5.
+      {"item 1000 usable", lines({"3", "2995", "3", "1000", "5", "0"}),
+       "3\r\n"},
+      {"item 1000 as the cap mirrored to 0",
+       lines({"1", "1000", "2", "0", "1000"}), "1\r\n"},
       {"a pick of 0", lines({"2", "3", "4", "0", "1", "2", "3"}), "4\r\n"},
       {"mirrored to 0", lines({"2", "4", "3", "0", "1", "2"}), "1\r\n"},
       {"one pick without a 0", lines({"1", "5", "1", "5"}), "0\r\n"},
@@ -163,6 +176,88 @@ TEST(Tovik, ClosedStandardStreamsAreFilledFirst) {
   r = run_tovik(lines({"2", "5", "3", "1", "2", "3"}), options);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "2\r\n");
+  // The end of the file is no failure, whatever errno was left holding by
+  // the start-up's dealings with the closed streams.
+  r = run_tovik(lines({"2", "1", "3", "1"}), options);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "3\r\n");
+}
+
+// Gives why the descriptors of a running program cannot be looked at here,
+// or nullptr when they can.
+const char* no_descriptor_view() {
+  if (tovik::testing::kWindowsBinary) {
+    return "a Windows program's handles are not descriptors";
+  }
+#ifdef TOVIK_EMULATOR
+  return "the emulator's own files take the closed numbers first";
+#else
+  return access("/proc/self/fd", F_OK) == 0 ? nullptr
+                                            : "there is no /proc/self/fd";
+#endif
+}
+
+// Gives what descriptor `fd` of process `pid` is open on, or "" when none.
+std::string descriptor_target(pid_t pid, int fd) {
+  const std::string link =
+      "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+  char target[4096];
+  const ssize_t n = readlink(link.c_str(), target, sizeof target);
+  return n > 0 ? std::string(target, n) : "";
+}
+
+// With its standard streams closed, the program waits on its input, and
+// the test looks at what its descriptors are open on.
+TEST(Tovik, ClosedStandardStreamsAreReopenedOnDevNull) {
+  if (const char* why = no_descriptor_view()) GTEST_SKIP() << why;
+  Scratch scratch;
+  const int fifo = tovik::testing::make_waiting_fifo(scratch, "tovik.in");
+  ASSERT_GE(fifo, 0);
+  const Child child = start_tovik(
+      scratch,
+      {.close_stdin = true, .close_stdout = true, .close_stderr = true});
+  // Wait until the program has opened both of its files. Until it starts,
+  // the child still holds the test's own descriptors.
+  const std::string input = scratch.path("tovik.in");
+  const std::string output = scratch.path("tovik.out");
+  for (int i = 0; i < 5000 && (descriptor_target(child.pid, 3) != output ||
+                               descriptor_target(child.pid, 4) != input);
+       ++i) {
+    usleep(1000);
+  }
+  EXPECT_EQ(descriptor_target(child.pid, 0), "/dev/null");
+  EXPECT_EQ(descriptor_target(child.pid, 1), "/dev/null");
+  EXPECT_EQ(descriptor_target(child.pid, 2), "/dev/null");
+  EXPECT_EQ(descriptor_target(child.pid, 3), output);
+  EXPECT_EQ(descriptor_target(child.pid, 4), input);
+  kill(child.pid, SIGINT);
+  const RunResult r = finish(scratch, child);
+  close(fifo);
+  EXPECT_EQ(r.status, 255);
+}
+
+TEST(Tovik, CreatesTheOutputWithTheUmask) {
+  if (tovik::testing::kWindowsBinary) {
+    GTEST_SKIP() << "a Windows program sets no permission bits";
+  }
+  const struct {
+    mode_t umask;
+    unsigned mode;
+  } cases[] = {{0, 0666}, {022, 0644}, {027, 0640}};
+  for (const auto& c : cases) {
+    static mode_t chosen;
+    chosen = c.umask;
+    tovik::testing::RunOptions options;
+    options.prepare = [](const Scratch&) {
+      umask(chosen);
+      return true;
+    };
+    Scratch scratch;
+    scratch.write("tovik.in", lines({"2", "5", "3", "1", "2", "3"}));
+    const RunResult r = finish(scratch, start_tovik(scratch, options));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out_mode, c.mode) << std::oct << c.umask;
+  }
 }
 
 // The program waits on its input, a FIFO that nothing writes to, and is

@@ -41,6 +41,7 @@ inline constexpr bool kWindowsBinary = false;
 struct RunOptions {
   bool close_stdin = false;
   bool close_stdout = false;
+  bool close_stderr = false;
   bool ignore_interrupt =
       false;  // start with SIGINT ignored, as a background job
   rlim_t file_size_limit = RLIM_INFINITY;
@@ -89,6 +90,7 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
     dup2(pipe_fds[1], STDOUT_FILENO);
     if (options.close_stdin) close(STDIN_FILENO);
     if (options.close_stdout) close(STDOUT_FILENO);
+    if (options.close_stderr) close(STDERR_FILENO);
     for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
 #ifndef TOVIK_EMULATOR
     // The binary is opened before `prepare` can give up root, so that it

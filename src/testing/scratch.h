@@ -62,6 +62,7 @@ struct RunResult {
   std::string report;
   bool out_exists;
   std::string out;
+  unsigned out_mode;  // the permission bits of "tovik.out"
 };
 
 struct Child {
@@ -89,6 +90,7 @@ inline RunResult finish(const Scratch& scratch, Child child) {
   if (stat(scratch.path("tovik.out").c_str(), &info) == 0 &&
       S_ISREG(info.st_mode)) {
     result.out = read_file(scratch.path("tovik.out"));
+    result.out_mode = info.st_mode & 07777;
   }
   return result;
 }

@@ -18,16 +18,63 @@ constexpr int kMaxShortDigits = 9;
 
 uint16_t g_pending_error = 0;
 
-// The name of the output file from its creation until it closes without a
-// failure, so that a fatal stop can empty it: a write that failed halfway,
-// or a close that failed, must not leave part of an answer behind. Empty
-// when there is no such file.
-char g_created_output[kMaxNameLength + 1] = "";
+// What a fatal stop or an interrupt must still do to the output file so
+// that no part of an answer stays in it: a write that failed halfway, or a
+// close that failed, must not leave one behind. The file is emptied
+// through its handle while that is open, and by name once the handle is
+// gone. Once it has closed with the whole answer, an interrupt changes
+// nothing.
+enum OutputLeft : int {
+  kNothingToEmpty,
+  kEmptyThroughHandle,
+  kEmptyByName,
+  kAnswerWhole,
+};
 
-// A name too long to remember is not remembered, and cannot be emptied.
-void remember_created_output(const char* name) {
+// The interrupt routine reads the state: a signal handler on POSIX, a
+// thread of its own on Windows. The compiler's atomic built-ins order each
+// access with what it guards, for both; the C++ library's <atomic> is
+// missing from the musl build.
+int g_output_left = kNothingToEmpty;
+Handle g_output_handle = 0;
+static_assert(__atomic_always_lock_free(sizeof g_output_left, nullptr) &&
+              __atomic_always_lock_free(sizeof g_output_handle, nullptr));
+
+int output_left() { return __atomic_load_n(&g_output_left, __ATOMIC_SEQ_CST); }
+
+void set_output_left(int state) {
+  __atomic_store_n(&g_output_left, state, __ATOMIC_SEQ_CST);
+}
+
+// The output file's name, or "" when it was too long to remember, which
+// leaves nothing to empty by name.
+char g_output_name[kMaxNameLength + 1] = "";
+
+void remember_output(const TextFile& f, const char* name) {
   const size_t length = strlen(name);
-  if (length <= kMaxNameLength) memcpy(g_created_output, name, length + 1);
+  g_output_name[0] = '\0';
+  if (length <= kMaxNameLength) memcpy(g_output_name, name, length + 1);
+  __atomic_store_n(&g_output_handle, f.handle, __ATOMIC_SEQ_CST);
+  set_output_left(kEmptyThroughHandle);
+}
+
+// Empties the output file if that is still needed and can be done. Does
+// only what a POSIX signal handler may do, for the interrupt routine.
+void empty_output() {
+  bool emptied = false;
+  switch (output_left()) {
+    case kEmptyThroughHandle:
+      emptied =
+          platform_empty(__atomic_load_n(&g_output_handle, __ATOMIC_SEQ_CST));
+      break;
+    case kEmptyByName:
+      emptied =
+          g_output_name[0] != '\0' && platform_empty_by_name(g_output_name);
+      break;
+    default:
+      break;
+  }
+  if (emptied) set_output_left(kNothingToEmpty);
 }
 
 // Empties the input buffer and fills it from the file. Gives false at the end
@@ -171,10 +218,13 @@ void open_file(TextFile& f, const char* name,
   return value;
 }
 
-// An interrupt leaves the output file as a fatal stop leaves it, and ends
-// the process with 255 and no report.
+// An interrupt leaves the output file empty, as a fatal stop does, and ends
+// the process with 255 and no report. Once the answer is whole in the closed
+// file, the run has done its work: the interrupt is ignored, and the run
+// ends with 0. Runs as a signal handler on POSIX.
 void on_interrupt() {
-  if (g_created_output[0] != '\0') platform_empty_file(g_created_output);
+  if (output_left() == kAnswerWhole) return;
+  empty_output();
   platform_exit(255);
 }
 
@@ -205,9 +255,9 @@ void clear_pending_error() { g_pending_error = 0; }
 void prepare_process() { platform_prepare_process(on_interrupt); }
 
 void create_output(TextFile& f, const char* name) {
-  g_created_output[0] = '\0';  // a failed creation leaves nothing to empty
+  set_output_left(kNothingToEmpty);  // a failed creation leaves no file
   open_file(f, name, platform_create_output, kModeOutput);
-  if (f.mode == kModeOutput) remember_created_output(name);
+  if (f.mode == kModeOutput) remember_output(f, name);
 }
 
 void open_input(TextFile& f, const char* name) {
@@ -300,12 +350,21 @@ void close_file(TextFile& f) {
     set_pending_error(kErrorCloseNotOpen);
     return;
   }
-  if (f.mode == kModeOutput) flush_output(f);
+  if (f.mode == kModeOutput) {
+    flush_output(f);
+    // After a failed write the handle is still open, the surest way to
+    // the file.
+    if (g_pending_error != 0) empty_output();
+    // From here on the handle may be gone.
+    if (output_left() == kEmptyThroughHandle) set_output_left(kEmptyByName);
+  }
   const int code = platform_close(f.handle);
   if (code != 0) {
     set_pending_error(code);
   } else if (f.mode == kModeOutput && g_pending_error == 0) {
-    g_created_output[0] = '\0';
+    // An interrupt from now on must neither take the answer away nor turn
+    // the status into 255.
+    set_output_left(kAnswerWhole);
   }
   f.mode = kModeClosed;
 }
@@ -338,7 +397,10 @@ int format_report(char* out, int code, Place place) {
 }
 
 void fatal_stop(int code, Place place) {
-  if (g_created_output[0] != '\0') platform_empty_file(g_created_output);
+  // Once the stop has begun, an interrupt can change neither its report nor
+  // its status.
+  platform_hold_interrupts();
+  empty_output();
   char report[kMaxReportLength];
   const int length = format_report(report, code, place);
   // A report that cannot be printed is lost; the exit status still carries

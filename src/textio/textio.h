@@ -61,18 +61,19 @@ int pending_error();
 void set_pending_error(int code);
 void clear_pending_error();
 
-// Prepares the process before any file is touched: a keyboard interrupt ends
-// the program with status 255 and no report, SIGXFSZ and SIGPIPE are blocked
-// so that a file-size limit or a closed pipe shows up as a write error, and
-// any closed standard stream is reopened on /dev/null so that no later file
-// can take its number. Never stops the program; a step the system refuses
-// is left out.
+// Prepares the process before any file is touched: a keyboard interrupt
+// empties the output file if it has not closed cleanly and ends the program
+// with status 255 and no report, SIGXFSZ and SIGPIPE are blocked so that a
+// file-size limit or a closed pipe shows up as a write error, and any closed
+// standard stream is reopened on /dev/null. Never stops the program; a step
+// the system refuses is left out.
 void prepare_process();
 
 // Creates (or empties) `name` for output. On failure stores the mapped code as
-// the pending error and leaves `f` closed. A name of up to kMaxNameLength
-// bytes is remembered until the file closes cleanly, so that a fatal stop
-// can empty the file.
+// the pending error and leaves `f` closed. The file is remembered until it
+// closes cleanly, so that a fatal stop or an interrupt can empty it: through
+// its handle while that is open, and by name (if the name has at most
+// kMaxNameLength bytes) once it is gone.
 void create_output(TextFile& f, const char* name);
 
 // Opens `name` for reading only. On failure stores the mapped code as the
@@ -103,8 +104,10 @@ bool convert_token(const uint8_t* token, int length, int32_t* value);
 void write_result_line(TextFile& f, int32_t value);
 
 // Closes `f`: an output file first writes out its buffer, and is released even
-// when that write fails. A failure to release replaces the write's error.
-// The file is closed afterwards in every case.
+// when that write fails, after it has been emptied through its handle. A
+// failure to release replaces the write's error. The file is closed
+// afterwards in every case. Once the output has closed cleanly, an
+// interrupt is ignored, so that the answer stays and the run ends with 0.
 void close_file(TextFile& f);
 
 // Closes `in` and checks, then closes `out` and checks. Can stop the program.
@@ -121,9 +124,10 @@ inline constexpr int kMaxReportLength = 40;
 // REQUIRES: `out` has room for kMaxReportLength bytes.
 int format_report(char* out, int code, Place place);
 
-// Empties the output file if one was created and has not closed cleanly,
-// prints the fatal report on standard output and ends the process with the
-// low 8 bits of `code` as its status. Open files are left open.
+// Holds back interrupts, empties the output file if one was created and has
+// not closed cleanly, prints the fatal report on standard output and ends
+// the process with the low 8 bits of `code` as its status. Open files are
+// left open. A report that cannot be printed is lost; the status stays.
 [[noreturn]] void fatal_stop(int code, Place place);
 
 }  // namespace tovik

@@ -5,6 +5,7 @@
 #include "textio/textio.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <cstdint>
@@ -120,6 +121,12 @@ TEST(TextIo, ConvertsTokens) {
       {"4294967296", false, 0},
       {"2684354560", false, 0},
       {"$100000000", false, 0},
+      // A top digit of 8 to F sets the sign bit, which is still a set bit
+      // pushed out by one more digit.
+      {"$800000002", false, 0},
+      {"$F00000000", false, 0},
+      {"$FFFFFFFF0", false, 0},
+      {"$0FFFFFFFF", true, -1},
       {"12a", false, 0},
       {"+", false, 0},
       {"-", false, 0},
@@ -187,11 +194,26 @@ TEST_F(TextIoTest, FollowsTheLineRules) {
       {"0x1A stops the line skip", "7 x\x1a\r\n8\r\n", {7, 0}, 0},
       {"32-byte token", zeros32 + "12\r\n7\r\n", {0, 7}, 0},
       {"33rd byte malformed is skipped", zeros32 + "x\r\n7\r\n", {0, 7}, 0},
+      {"exactly 32 bytes", std::string(30, '0') + "17\r\n7\r\n", {17, 7}, 0},
+      {"33 bytes lose the last",
+       std::string(31, '0') + "17\r\n7\r\n",
+       {1, 7},
+       0},
+      {"32nd byte malformed",
+       std::string(31, '0') + "x\r\n",
+       {0},
+       kErrorBadNumber},
       {"number across the 128th byte", straddle, {12345, 9}, 0},
       {"CR LF across the 128th byte", split_crlf, {4, 9}, 0},
       {"CR alone as the 128th byte",
        std::string(126, ' ') + "4\r5\r",
        {4, 5},
+       0},
+      // The LF of the first block's "5" CR LF is still in the buffer right
+      // after the short last block's CR, and must not count as its LF.
+      {"short last block ending in a CR",
+       "5\r\n7" + std::string(kBufferSize - 6, ' ') + "\r\n3\r",
+       {5, 7, 3, 0},
        0},
       {"nine digits", "123456789\r\n7\r\n", {123456789, 7}, 0},
       {"ten digits", "2147483647\r\n7\r\n", {2147483647, 7}, 0},
@@ -418,8 +440,8 @@ TEST(TextIo, RejectsAnEmptyToken) {
 }
 
 // A fatal stop empties the output file that the run created, since whatever
-// reached it is at most part of an answer. A name too long to remember is
-// left alone.
+// reached it is at most part of an answer. While the file is open that goes
+// through its handle, so even a name too long to remember is no obstacle.
 TEST_F(TextIoTest, FatalStopEmptiesTheCreatedOutput) {
   const std::string long_name = path(std::string(kMaxNameLength, 'x').c_str());
   const std::string short_name = path("out");
@@ -430,10 +452,34 @@ TEST_F(TextIoTest, FatalStopEmptiesTheCreatedOutput) {
     std::ofstream(name, std::ios::binary) << "10";
     EXPECT_EXIT(fatal_stop(101, kPlaceCloseOutput),
                 testing::ExitedWithCode(101), "");
-    EXPECT_EQ(bytes_of(name), name == short_name ? "" : "10");
+    EXPECT_EQ(bytes_of(name), "") << name;
     close_file(f);
     std::filesystem::remove(name);
   }
+}
+
+// Once the output has closed cleanly, an interrupt is held back until the
+// process ends: it can neither take the answer away nor make the status
+// 255.
+TEST_F(TextIoTest, InterruptAfterACleanCloseIsHeldBack) {
+#ifdef _WIN32
+  GTEST_SKIP() << "raise(SIGINT) does not reach a console handler";
+#else
+  const std::string name = path("out");
+  EXPECT_EXIT(
+      {
+        signal(SIGINT, SIG_DFL);
+        prepare_process();
+        TextFile f{};
+        create_output(f, name.c_str());
+        write_result_line(f, 42);
+        close_file(f);
+        raise(SIGINT);
+        platform_exit(pending_error());
+      },
+      testing::ExitedWithCode(0), "");
+  EXPECT_EQ(file_bytes("out"), "42\r\n");
+#endif
 }
 
 TEST(TextIoDeathTest, FatalStopExitsWithTheCode) {
