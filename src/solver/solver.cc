@@ -27,12 +27,6 @@ void clear(uint32_t* a, int32_t degree) {
   for (int32_t k = 0; k <= degree; ++k) a[k] = 0;
 }
 
-void swap_rows(uint32_t*& a, uint32_t*& b) {
-  uint32_t* const t = a;
-  a = b;
-  b = t;
-}
-
 // Eight 32-bit lanes, added and multiplied as one through the GCC and Clang
 // vector extensions: one instruction each with AVX2, a few without. Rows
 // are loaded into lanes and stored back with memcpy, since a set of lanes
@@ -42,9 +36,11 @@ constexpr int32_t kLanes = 8;
 
 // The products below step through whole sets of lanes, so they read and
 // write up to kLanes - 1 places past `degree`, and read up to three places
-// before 0, which hold zeros. What lands past `degree` is never read back
-// into a place up to `degree`: a term a[i] * b[j] always goes to out[i + j],
-// so a place past `degree` can only feed places past `degree`.
+// before 0, which hold zeros. What lands past `degree` is never read
+// back into a place up to `degree`: a term a[i] * b[j] always goes to
+// out[i + j], so a place past `degree` can only feed places past `degree`.
+// Both work in place, from the top down, so that the count needs no row
+// beyond its two.
 static_assert(kRowSlack >= kLanes - 1 && kRowMargin >= 3);
 
 // GCC and Clang warn that a function giving a 32-byte vector by value has
@@ -60,61 +56,62 @@ static_assert(kRowSlack >= kLanes - 1 && kRowMargin >= 3);
 [[gnu::always_inline]] inline void store(uint32_t* p, Lanes v) {
   memcpy(p, &v, sizeof v);
 }
+// Copies v into every lane. Written as a shuffle of its first lane, since
+// GCC builds a list of eight copies lane by lane, eight inserts where one
+// broadcast does.
 [[gnu::always_inline]] inline Lanes splat(uint32_t v) {
-  return Lanes{v, v, v, v, v, v, v, v};
+  const Lanes first = {v};
+  return __builtin_shufflevector(first, first, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
-// out = a * b. The rows of a are taken four at a time, so that each set of
-// lanes of out is loaded and stored once for four terms; a block of four
-// zero coefficients of a costs nothing. Below 0, b holds zeros.
-// REQUIRES: out is neither a nor b.
-[[gnu::always_inline]] inline void multiply_body(const uint32_t* a,
-                                                 const uint32_t* b,
-                                                 uint32_t* out,
+// a = a * b. The rows of a are taken four at a time, from the top down, so
+// that each set of lanes of the result is loaded and stored once for four
+// terms; a block of four zero coefficients of a costs nothing. A block
+// takes its four coefficients out of a before it adds its terms, which land
+// at its own places and above; the blocks below it have not been touched
+// yet. Below 0, b holds zeros.
+// REQUIRES: a is not b.
+[[gnu::always_inline]] inline void multiply_body(uint32_t* a, const uint32_t* b,
                                                  int32_t degree) {
-  clear(out, degree);
-  for (int32_t i = 0; i <= degree; i += 4) {
-    if ((a[i] | a[i + 1] | a[i + 2] | a[i + 3]) == 0) continue;
-    const Lanes f0 = splat(a[i]), f1 = splat(a[i + 1]);
-    const Lanes f2 = splat(a[i + 2]), f3 = splat(a[i + 3]);
+  for (int32_t i = degree & ~3; i >= 0; i -= 4) {
+    const uint32_t c0 = a[i], c1 = a[i + 1], c2 = a[i + 2], c3 = a[i + 3];
+    if ((c0 | c1 | c2 | c3) == 0) continue;
+    a[i] = a[i + 1] = a[i + 2] = a[i + 3] = 0;
+    const Lanes f0 = splat(c0), f1 = splat(c1);
+    const Lanes f2 = splat(c2), f3 = splat(c3);
     for (int32_t j = 0; i + j <= degree; j += kLanes) {
-      store(out + i + j, load(out + i + j) + f0 * load(b + j) +
-                             f1 * load(b + j - 1) + f2 * load(b + j - 2) +
-                             f3 * load(b + j - 3));
+      store(a + i + j, load(a + i + j) + f0 * load(b + j) +
+                           f1 * load(b + j - 1) + f2 * load(b + j - 2) +
+                           f3 * load(b + j - 3));
     }
   }
 }
 
-// out = a * a, each cross term a[i] * a[j] with i < j taken once and
-// doubled, four rows i at a time as in multiply_body. The few pairs inside
-// a block of rows i..i+3 are added one by one at its corner, out[2i..2i+6].
-// The block's first set of lanes, at 2i + 4, starts its partners at i + 1
-// rather than i + 4, and so takes the pairs that land at 2i + 4..2i + 6
-// twice over; the corner takes its share there off once instead of adding
-// it. When the lanes never run, 2i + 4 is past `degree`, and what the
-// corner leaves there does not matter.
-// REQUIRES: out is not a.
-[[gnu::always_inline]] inline void square_body(const uint32_t* a, uint32_t* out,
-                                               int32_t degree) {
-  clear(out, degree);
-  for (int32_t i = 0; 2 * i <= degree; i += 4) {
-    const uint32_t f0 = a[i], f1 = a[i + 1], f2 = a[i + 2], f3 = a[i + 3];
-    if ((f0 | f1 | f2 | f3) == 0) continue;
-    uint32_t* const corner = out + (i + i);  // where the block's pairs land
-    corner[0] += f0 * f0;
-    corner[1] += 2 * f0 * f1;
-    corner[2] += f1 * f1 + 2 * f0 * f2;
-    corner[3] += 2 * (f0 * f3 + f1 * f2);
-    corner[4] -= f2 * f2 + 2 * f1 * f3;
-    corner[5] -= 2 * f2 * f3;
-    corner[6] -= f3 * f3;
-    const Lanes t0 = splat(2 * f0), t1 = splat(2 * f1);
-    const Lanes t2 = splat(2 * f2), t3 = splat(2 * f3);
-    for (int32_t k = 2 * i + 4; k <= degree; k += kLanes) {
-      const uint32_t* j = a + (k - i);  // the partner of row i at k
-      store(out + k, load(out + k) + t0 * load(j) + t1 * load(j - 1) +
-                         t2 * load(j - 2) + t3 * load(j - 3));
+// a = a * a, one set of lanes of the result at a time, from the top down:
+// the set at k needs only a[0..k + kLanes - 1], none of which has been
+// replaced yet. Lane l takes each pair a[i] * a[k + l - i] with
+// i < k + l - i once and doubles it, and adds the square of the middle
+// coefficient when k + l is even. With k even, every lane takes the pairs of
+// i below k / 2 in full; of the next four, lane l takes the pair of
+// i = k / 2 + d when l > 2d, and the square when l = 2d.
+[[gnu::always_inline]] inline void square_body(uint32_t* a, int32_t degree) {
+  static_assert(kLanes == 8, "the middle takes four coefficients");
+  const Lanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  for (int32_t k = degree & ~(kLanes - 1); k >= 0; k -= kLanes) {
+    const int32_t half = k / 2;  // a multiple of 4, as k is one of 8
+    Lanes pairs = splat(0);
+    for (int32_t i = 0; i < half; i += 4) {
+      const uint32_t* const j = a + (k - i);  // the partner of a[i]
+      pairs += splat(a[i]) * load(j) + splat(a[i + 1]) * load(j - 1) +
+               splat(a[i + 2]) * load(j - 2) + splat(a[i + 3]) * load(j - 3);
     }
+    Lanes middle = splat(0);
+    for (uint32_t d = 0; d < 4; ++d) {
+      const Lanes terms = splat(a[half + d]) * load(a + k - half - d);
+      pairs += terms & reinterpret_cast<Lanes>(lane > splat(2 * d));
+      middle += terms & reinterpret_cast<Lanes>(lane == splat(2 * d));
+    }
+    store(a + k, pairs + pairs + middle);
   }
 }
 
@@ -126,28 +123,23 @@ static_assert(kRowSlack >= kLanes - 1 && kRowMargin >= 3);
 // needs nothing from the loader, so it works in a static binary on any C
 // library.
 struct ProductSet {
-  void (*multiply)(const uint32_t* a, const uint32_t* b, uint32_t* out,
-                   int32_t degree);
-  void (*square)(const uint32_t* a, uint32_t* out, int32_t degree);
+  void (*multiply)(uint32_t* a, const uint32_t* b, int32_t degree);
+  void (*square)(uint32_t* a, int32_t degree);
 };
 
-void multiply_baseline(const uint32_t* a, const uint32_t* b, uint32_t* out,
-                       int32_t degree) {
-  multiply_body(a, b, out, degree);
+void multiply_baseline(uint32_t* a, const uint32_t* b, int32_t degree) {
+  multiply_body(a, b, degree);
 }
-void square_baseline(const uint32_t* a, uint32_t* out, int32_t degree) {
-  square_body(a, out, degree);
-}
+void square_baseline(uint32_t* a, int32_t degree) { square_body(a, degree); }
 constexpr ProductSet kBaselineProducts = {multiply_baseline, square_baseline};
 
 #ifdef TOVIK_AVX2_PRODUCTS
-[[gnu::target("avx2")]] void multiply_avx2(const uint32_t* a, const uint32_t* b,
-                                           uint32_t* out, int32_t degree) {
-  multiply_body(a, b, out, degree);
+[[gnu::target("avx2")]] void multiply_avx2(uint32_t* a, const uint32_t* b,
+                                           int32_t degree) {
+  multiply_body(a, b, degree);
 }
-[[gnu::target("avx2")]] void square_avx2(const uint32_t* a, uint32_t* out,
-                                         int32_t degree) {
-  square_body(a, out, degree);
+[[gnu::target("avx2")]] void square_avx2(uint32_t* a, int32_t degree) {
+  square_body(a, degree);
 }
 constexpr ProductSet kAvx2Products = {multiply_avx2, square_avx2};
 #endif
@@ -219,6 +211,19 @@ int32_t divide(int32_t a, int32_t b, Place place) {
   return a / b;
 }
 
+void clear_marks(SolverState& s) {
+  for (int32_t v = -1; v <= kLastUnmarkedValue; ++v) mark_of(s, v) = kAbsent;
+}
+
+void add_item(SolverState& s, int32_t value) {
+  assert(value >= 0 && value <= kMaxValue);
+  if (value <= s.target) {
+    mark_of(s, value) = static_cast<int16_t>(value);
+    if (value > s.cap) s.cap = value;
+  }
+  ++memo_row(s, 0)[value <= kMaxSum ? value : kItemsAboveMaxSum];
+}
+
 void read_problem(SolverState& s, TextFile& in) {
   s.pick_count = read_checked(in, kPlaceReadPickCount);
   s.target = read_checked(in, kPlaceReadTarget);
@@ -228,43 +233,12 @@ void read_problem(SolverState& s, TextFile& in) {
     fatal_stop(kErrorOutOfLimits, kPlaceProblemLimits);
   }
 
-  for (int32_t v = -1; v <= kLastUnmarkedValue; ++v) mark_of(s, v) = kAbsent;
-
+  clear_marks(s);
   for (int32_t i = 1; i <= s.item_count; ++i) {
     const int32_t t = read_checked(in, kPlaceReadItem);
     if (t < 0 || t > kMaxValue) fatal_stop(kErrorOutOfLimits, kPlaceItemLimits);
-    const auto value = static_cast<int16_t>(t);
-    if (t <= s.target) mark_of(s, value) = value;
-    item_slot(s, i) = value;
+    add_item(s, t);
   }
-}
-
-void prepare_items(SolverState& s) {
-  // The values lie in 0..kMaxValue, so counting each value and writing the
-  // values back in order sorts the items in two passes.
-  uint16_t* const held = s.held;
-  for (int32_t value = 0; value <= kMaxValue; ++value) held[value] = 0;
-  for (int32_t i = 1; i <= s.item_count; ++i) ++held[item_slot(s, i)];
-  // The values are written back until every slot is full, which stops at
-  // the largest value. Most values are held by a few items, so where the
-  // table has room each value first goes into eight slots at once, one
-  // vector store, and the next value writes over the copies it did not
-  // need; what is left past the last item is never read.
-  constexpr int32_t kCopies = 8;
-  int32_t slot = 1;
-  for (int32_t value = 0; value <= kMaxValue && slot <= s.item_count; ++value) {
-    const auto v = static_cast<int16_t>(value);
-    int32_t k = 0;
-    if (slot + kCopies <= kMaxItems + 1) {
-      for (; k < kCopies; ++k) s.items[slot + k] = v;
-    }
-    for (; k < held[value]; ++k) item_slot(s, slot + k) = v;
-    slot += held[value];
-  }
-  // Slot 0 holds 0, which is never above a target of 0 or more.
-  s.usable = s.item_count;
-  while (item_slot(s, s.usable) > s.target) --s.usable;
-  s.cap = item_slot(s, s.usable);
 }
 
 void reflect_target(SolverState& s) {
@@ -275,11 +249,8 @@ void reflect_target(SolverState& s) {
     if (product >= s.target) s.target = wrap_sub(product, s.target);
   }
   // Before a reflection the target is never below the cap, so this only acts
-  // on a mirrored target.
-  if (s.target < s.cap) {
-    s.cap = s.target;
-    while (item_slot(s, s.usable) > s.cap) --s.usable;
-  }
+  // on a mirrored target. The items above the new cap stop being usable.
+  if (s.target < s.cap) s.cap = s.target;
 }
 
 int32_t find_answer(SolverState& s) {
@@ -289,14 +260,14 @@ int32_t find_answer(SolverState& s) {
 }
 
 // The count as a polynomial power. Let C(x) have, at each degree v, the
-// number of usable slots holding v, and let L(x) have 1 at each remaining
-// sum that the last pick may take. Every pick but the last adds a slot's
+// number of usable items of value v, and let L(x) have 1 at each remaining
+// sum that the last pick may take. Every pick but the last adds an item's
 // value to the sum, so the count for (picks, sum) is the coefficient of
-// x^sum in C^(picks - 1) * L: the slot-by-slot recursion with equal values
+// x^sum in C^(picks - 1) * L: the item-by-item recursion with equal values
 // grouped and all the sums of one pick count taken at once. The power comes
 // from repeated squaring, and the counts are multiplied by each square that
 // the binary form of picks - 1 calls for. 25 picks cost four squarings of
-// polynomials cut off at `sum`, where the recursion visits every slot for
+// polynomials cut off at `sum`, where the recursion visits every item for
 // every pair of picks and sum.
 //
 // L is made of a few runs of ones, so the first product, by L, is taken
@@ -304,23 +275,18 @@ int32_t find_answer(SolverState& s) {
 // starts or ends: L * B is the running sum of E * B, and multiply() skips
 // the zero coefficients of E.
 //
-// The rows of `memo`: the base row holds C^(2^k); the counts row holds the
-// edges of L, then C^m * L, which is the count for m + 1 picks at every sum;
-// the spare row takes each new product.
+// The rows of `memo`: the items row becomes C and then holds C^(2^k); the
+// counts row holds the edges of L, then C^m * L, which is the count for
+// m + 1 picks at every sum. Both products work in place.
 int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   if (picks == 1) return last_pick_fits(s, sum) ? 1 : 0;
 
-  uint32_t* base = memo_row(s, 0);
-  uint32_t* counts = memo_row(s, 1);
-  uint32_t* spare = memo_row(s, 2);
-  // The places below 0 must hold zeros, and prepare_items counted the items
-  // in the rows.
+  uint32_t* const base = memo_row(s, 0);
+  uint32_t* const counts = memo_row(s, 1);
+  // The places below 0 must hold zeros. The items above the cap are not
+  // usable; those above `sum` lie past the end of C and never count.
   for (uint32_t* row : s.memo) clear(row, kRowMargin - 1);
-  clear(base, sum);
-  for (int32_t i = 1; i <= s.usable; ++i) {
-    const int32_t value = item_slot(s, i);
-    if (value <= sum) ++base[value];
-  }
+  for (int32_t v = s.cap + 1; v <= sum; ++v) base[v] = 0;
   bool fits_before = false;
   for (int32_t rest = 0; rest <= sum; ++rest) {
     const bool fits = last_pick_fits(s, rest);
@@ -333,11 +299,9 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   auto power = static_cast<uint32_t>(picks - 1);
   while ((power & 1) == 0) {
     power >>= 1;
-    products().square(base, spare, sum);
-    swap_rows(base, spare);
+    products().square(base, sum);
   }
-  products().multiply(counts, base, spare, sum);
-  swap_rows(counts, spare);
+  products().multiply(counts, base, sum);
   for (int32_t k = 1; k <= sum; ++k) counts[k] += counts[k - 1];
 
   // Each higher bit multiplies the counts by its square; of the last product
@@ -345,14 +309,12 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   for (;;) {
     power >>= 1;
     if (power == 0) return static_cast<int32_t>(counts[sum]);
-    products().square(base, spare, sum);
-    swap_rows(base, spare);
+    products().square(base, sum);
     if ((power & 1) != 0) {
       if (power == 1) {
         return static_cast<int32_t>(top_coefficient(counts, base, sum));
       }
-      products().multiply(counts, base, spare, sum);
-      swap_rows(counts, spare);
+      products().multiply(counts, base, sum);
     }
   }
 }
@@ -371,7 +333,6 @@ int run() {
   prepare_process();
   open_files(in, out);
   read_problem(state, in);
-  prepare_items(state);
   reflect_target(state);
   state.answer = find_answer(state);
   write_result_line(out, state.answer);

@@ -46,34 +46,38 @@ inline constexpr Place kPlaceWriteAnswer{0x0002, 0x000A};
 // Each has the places 0..kMaxSum, kRowMargin zeros before them and
 // kRowSlack places after them, which the polynomial products use to step
 // through whole sets of lanes.
-inline constexpr int kMemoRows = 3;
+inline constexpr int kMemoRows = 2;
 inline constexpr int kRowMargin = 8;
 inline constexpr int kRowSlack = 7;
 inline constexpr int kRowLength = kRowMargin + kMaxSum + 1 + kRowSlack;
 
+// The place of the items row where the items above kMaxSum are counted.
+// No sum reaches them, so their number is never read.
+inline constexpr int32_t kItemsAboveMaxSum = kMaxSum + 1;
+
 // Everything one run knows. Zero-initialised at the start of the run.
+//
+// The items are not kept one by one: the count needs only how many items
+// hold each value up to kMaxSum, and the cap needs only the largest one
+// that does not exceed the target. So reading an item counts it in the
+// first row of `memo`, the items row, and the count works there. With two
+// rows, this state, the text files and the C library's own data fit in the
+// one page of writable data that every process touches anyway. Each page
+// more costs a page fault, which in a virtual machine takes about as long
+// as half the count.
 struct SolverState {
   int32_t pick_count;
   int32_t target;
   int32_t item_count;
-  int32_t cap;     // the largest value a single pick may take
-  int32_t usable;  // items[1..usable] may be picked
+  int32_t cap;  // the largest value a single pick may take
   int32_t answer;
-  int16_t items[kMaxItems + 1];  // slot 0 stays 0 and stops every scan down
   int16_t marks[kLastUnmarkedValue + 3];  // see mark_of
-  // The count's rows, counts by sum wrapped to 32 bits. Before the count,
-  // prepare_items sorts the items through `held` in the same place.
-  union {
-    uint32_t memo[kMemoRows][kRowLength];
-    uint16_t held[kMaxValue + 1];  // the number of items of each value
-  };
+  // Counts by sum wrapped to 32 bits; before the count, row 0 holds the
+  // number of items of each value (see add_item).
+  uint32_t memo[kMemoRows][kRowLength];
 };
 
 // Checked views of the tables; debug builds assert every index.
-inline int16_t& item_slot(SolverState& s, int32_t i) {
-  assert(i >= 0 && i <= kMaxItems);
-  return s.items[i];
-}
 // The mark of value v is at marks[v + 1] up to kLastUnmarkedValue, and every
 // larger value has the shared one after them. Choosing the place needs no
 // branch, where skipping the larger values would need one that the values
@@ -102,33 +106,41 @@ inline int32_t wrap_mul(int32_t a, int32_t b) {
 // Stops the program with kErrorDivisionByZero at `place` when b is 0.
 int32_t divide(int32_t a, int32_t b, Place place);
 
+// Sets every mark up to kLastUnmarkedValue to kAbsent, before any item.
+void clear_marks(SolverState& s);
+
+// Takes in one item after the problem numbers: marks its value when that
+// does not exceed the target, raises the cap to it then, and counts it in
+// the items row. The usable items are those up to the cap, so the cap is
+// the largest item that does not exceed the target, and 0 when there is
+// none.
+// REQUIRES: 0 <= value <= kMaxValue, and the target already set.
+void add_item(SolverState& s, int32_t value);
+
 // Reads the three problem numbers and the items from `in`, sets up the marks
-// and marks every item that does not exceed the target.
+// and takes in every item.
 // Stops the program on a read failure, a malformed number or a number outside
 // the limits.
 void read_problem(SolverState& s, TextFile& in);
 
-// Sorts the items and finds the usable prefix and the cap.
-// REQUIRES: every item in 0..kMaxValue, as read_problem leaves them.
-void prepare_items(SolverState& s);
-
 // Mirrors a target whose quotient by the cap exceeds half the pick count, when
 // the mirror image cap * pick_count - target is not negative, and lowers the
-// cap and the usable prefix to a target that fell below the cap. Stops the
-// program with kErrorDivisionByZero when the cap is 0.
+// cap, and with it the usable items, to a target that fell below the cap.
+// Stops the program with kErrorDivisionByZero when the cap is 0.
 void reflect_target(SolverState& s);
 
-// Gives the answer for a prepared and reflected state: 0 when even
+// Gives the answer for a read and reflected state: 0 when even
 // cap * pick_count falls short of the target, the count otherwise. Stops the
 // program with kErrorOutOfLimits when a target above kMaxSum would be counted.
 int32_t find_answer(SolverState& s);
 
 // Counts, modulo 2^32, the ordered selections of `picks` picks that reach
-// `sum`: every pick but the last takes a slot of items[1..usable], and the
-// last counts once when the sum left is within 0..cap and marked present.
-// Works in `memo` and keeps nothing there between calls.
-// REQUIRES: 1 <= picks <= kMaxPicks, 0 <= sum <= kMaxSum, items[1..usable]
-// in 0..kMaxValue.
+// `sum`: every pick but the last takes one of the items up to the cap (two
+// items of one value are two choices), and the last counts once when the
+// sum left is within 0..cap and marked present. Works in `memo`, and with
+// two picks or more uses up the items row: a state counts once.
+// REQUIRES: 1 <= picks <= kMaxPicks, 0 <= sum <= kMaxSum, the items taken
+// in by add_item.
 int32_t count_ways(SolverState& s, int32_t picks, int32_t sum);
 
 // The versions of the polynomial products that count_ways runs: the best

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -15,21 +14,22 @@ namespace tovik {
 namespace {
 
 // A state as the driver leaves it after reading `items` with `pick_count`
-// and `target` and preparing them, before the reflection.
-std::unique_ptr<SolverState> prepared_state(int32_t pick_count, int32_t target,
-                                            const std::vector<int16_t>& items) {
+// and `target`, before the reflection.
+std::unique_ptr<SolverState> read_state(int32_t pick_count, int32_t target,
+                                        const std::vector<int16_t>& items) {
   auto s = std::make_unique<SolverState>();
   s->pick_count = pick_count;
   s->target = target;
   s->item_count = static_cast<int32_t>(items.size());
-  for (int32_t v = -1; v <= kLastUnmarkedValue; ++v) mark_of(*s, v) = kAbsent;
-  for (int32_t i = 1; i <= s->item_count; ++i) {
-    const int16_t value = items[i - 1];
-    if (value <= target) mark_of(*s, value) = value;
-    item_slot(*s, i) = value;
-  }
-  prepare_items(*s);
+  clear_marks(*s);
+  for (const int16_t value : items) add_item(*s, value);
   return s;
+}
+
+// A count uses up the state's items row, so each count here runs on a copy.
+int32_t count_on_copy(const SolverState& s, int32_t picks, int32_t sum) {
+  auto copy = std::make_unique<SolverState>(s);
+  return count_ways(*copy, picks, sum);
 }
 
 // The count tests run once over each version of the polynomial products.
@@ -73,8 +73,8 @@ TEST_P(Count, CountsOrderedSelections) {
   };
   for (const CountCase& c : cases) {
     const int16_t largest = *std::max_element(c.items.begin(), c.items.end());
-    auto s = prepared_state(c.picks, largest, c.items);
-    EXPECT_EQ(count_ways(*s, c.picks, c.sum), c.count)
+    auto s = read_state(c.picks, largest, c.items);
+    EXPECT_EQ(count_on_copy(*s, c.picks, c.sum), c.count)
         << c.picks << " picks to " << c.sum;
   }
 }
@@ -83,17 +83,24 @@ TEST_P(Count, CountWrapsModulo32Bits) {
   // 25 picks over fifty 0s and fifty 1s reaching 1: 25 * 50^24 selections.
   std::vector<int16_t> items(50, 0);
   items.insert(items.end(), 50, 1);
-  auto s = prepared_state(25, 1, items);
+  auto s = read_state(25, 1, items);
   uint32_t expected = 25;
   for (int i = 0; i < 24; ++i) expected *= 50;
-  EXPECT_EQ(count_ways(*s, 25, 1), static_cast<int32_t>(expected));
+  EXPECT_EQ(count_on_copy(*s, 25, 1), static_cast<int32_t>(expected));
 }
 
-TEST_P(Count, NothingUsableCountsNothing) {
-  auto s = prepared_state(2, 2, {1, 1});
-  s->usable = 0;
-  s->cap = 0;
-  EXPECT_EQ(count_ways(*s, 2, 0), 0);
+// A cap lowered below some items, as a reflection can leave it: the items
+// above it are no longer picked, although their sums are counted.
+TEST_P(Count, ItemsAboveTheCapAreNotPicked) {
+  auto s = read_state(3, 2, {0, 1, 2});
+  s->cap = 1;
+  // 0+1+1 in three orders; 2+0+0 and 0+2+0 would need the item 2.
+  EXPECT_EQ(count_on_copy(*s, 3, 2), 3);
+  // Below every item nothing is left to pick.
+  auto t = read_state(2, 2, {1, 1});
+  t->cap = 0;
+  EXPECT_EQ(count_on_copy(*t, 2, 0), 0);
+  EXPECT_EQ(count_on_copy(*t, 3, 2), 0);
 }
 
 int32_t wrap_add(int32_t a, int32_t b) {
@@ -101,12 +108,17 @@ int32_t wrap_add(int32_t a, int32_t b) {
                               static_cast<uint32_t>(b));
 }
 
-// The count taken slot by slot, as the rules state it: each pick but the last
-// takes every usable slot in turn, the last counts when the sum left fits,
-// and each (picks, sum) is counted once.
+// The count taken item by item, as the rules state it: each pick but the
+// last takes every usable item in turn (those up to the cap), the last
+// counts when the sum left fits, and each (picks, sum) is counted once.
 class ReferenceCount {
  public:
-  explicit ReferenceCount(SolverState& s) : s_(s) {}
+  ReferenceCount(const SolverState& s, const std::vector<int16_t>& items)
+      : s_(s) {
+    for (const int16_t item : items) {
+      if (item <= s.cap) usable_.push_back(item);
+    }
+  }
 
   int32_t operator()(int32_t picks, int32_t sum) {
     if (picks == 1) {
@@ -115,8 +127,8 @@ class ReferenceCount {
     Entry& entry = memo_[picks][sum];
     if (entry.counted) return entry.count;
     int32_t total = 0;
-    for (int32_t i = 1; i <= s_.usable; ++i) {
-      const int32_t rest = sum - item_slot(s_, i);
+    for (const int16_t item : usable_) {
+      const int32_t rest = sum - item;
       if (rest >= 0) total = wrap_add(total, (*this)(picks - 1, rest));
     }
     entry = {total, true};
@@ -128,13 +140,14 @@ class ReferenceCount {
     int32_t count = 0;
     bool counted = false;
   };
-  SolverState& s_;
+  SolverState s_;  // a copy, for its marks and cap
+  std::vector<int16_t> usable_;
   Entry memo_[kMaxPicks + 1][kMaxSum + 1];
 };
 
-// Random prepared states within the limits, from a few items to a full list,
+// Random states within the limits, from a few items to a full list,
 // over small values (whose counts wrap) and values up to the largest sums.
-TEST_P(Count, CountMatchesSlotBySlotRecursion) {
+TEST_P(Count, CountMatchesItemByItemRecursion) {
   std::mt19937 random(20261222);
   auto uniform = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
@@ -148,14 +161,14 @@ TEST_P(Count, CountMatchesSlotBySlotRecursion) {
     for (int16_t& item : items)
       item = static_cast<int16_t>(uniform(0, largest));
     const int32_t pick_count = uniform(1, kMaxPicks);
-    auto s = prepared_state(pick_count, uniform(0, kMaxSum), items);
-    ReferenceCount reference(*s);
+    auto s = read_state(pick_count, uniform(0, kMaxSum), items);
+    auto reference = std::make_unique<ReferenceCount>(*s, items);
     for (int trial = 0; trial < 4; ++trial) {
       const int32_t picks = uniform(1, pick_count);
       const int32_t sum = uniform(0, kMaxSum);
-      const int32_t expected = reference(picks, sum);
+      const int32_t expected = (*reference)(picks, sum);
       if (expected < 0) ++wrapped;
-      ASSERT_EQ(count_ways(*s, picks, sum), expected)
+      ASSERT_EQ(count_on_copy(*s, picks, sum), expected)
           << "round " << round << ": " << picks << " picks to " << sum;
     }
   }
@@ -173,12 +186,12 @@ TEST_P(Count, MatchesTheRecursionAtTheEndsOfTheRows) {
     item = static_cast<int16_t>(
         std::uniform_int_distribution<int>(0, kMaxSum)(random));
   }
-  auto s = prepared_state(kMaxPicks, kMaxSum, items);
-  ReferenceCount reference(*s);
+  auto s = read_state(kMaxPicks, kMaxSum, items);
+  auto reference = std::make_unique<ReferenceCount>(*s, items);
   for (int32_t picks = 1; picks <= kMaxPicks; ++picks) {
     for (int32_t sum : {0,  1,  2,   3,   4,   5,   6,   7,   8,   9,   10, 11,
                         12, 13, 150, 293, 294, 295, 296, 297, 298, 299, 300}) {
-      ASSERT_EQ(count_ways(*s, picks, sum), reference(picks, sum))
+      ASSERT_EQ(count_on_copy(*s, picks, sum), (*reference)(picks, sum))
           << picks << " picks to " << sum;
     }
   }
@@ -190,36 +203,32 @@ struct ReflectCase {
   std::vector<int16_t> items;
   int32_t reflected_target;
   int32_t cap;
-  int32_t usable;
 };
 
 TEST(Solver, ReflectsTargets) {
   const ReflectCase cases[] = {
-      {4, 17, {1, 2, 3, 4, 5, 6}, 17, 6, 6},  // 17 div 6 = 2 is not above 2
-      {4, 18, {1, 2, 3, 4, 5, 6}, 6, 6, 6},   // 18 div 6 = 3: 24 - 18
-      {3, 8, {3, 0, 2, 1}, 1, 1, 2},          // 9 - 8, cap lowered to 1
-      {2, 2, {1, 1}, 0, 0, 0},                // below every item
-      {2, 4, {0, 1, 2}, 0, 0, 1},             // product equal to the target
-      {3, 100, {1, 2, 3}, 100, 3, 3},         // product below the target
-      {1, 5, {5}, 0, 0, 0},
-      {1, 5, {0, 5}, 0, 0, 1},
-      {2, 5, {7, 1, 9, 2, 3}, 5, 3, 3},  // items above the target
+      {4, 17, {1, 2, 3, 4, 5, 6}, 17, 6},  // 17 div 6 = 2 is not above 2
+      {4, 18, {1, 2, 3, 4, 5, 6}, 6, 6},   // 18 div 6 = 3: 24 - 18
+      {3, 8, {3, 0, 2, 1}, 1, 1},          // 9 - 8, cap lowered to 1
+      {2, 2, {1, 1}, 0, 0},                // below every item
+      {2, 4, {0, 1, 2}, 0, 0},             // product equal to the target
+      {3, 100, {1, 2, 3}, 100, 3},         // product below the target
+      {1, 5, {5}, 0, 0},
+      {1, 5, {0, 5}, 0, 0},
+      {2, 5, {7, 1, 9, 2, 3}, 5, 3},  // items above the target
   };
   for (const ReflectCase& c : cases) {
-    auto s = prepared_state(c.pick_count, c.target, c.items);
+    auto s = read_state(c.pick_count, c.target, c.items);
     reflect_target(*s);
     EXPECT_EQ(s->target, c.reflected_target)
         << c.pick_count << ", " << c.target;
     EXPECT_EQ(s->cap, c.cap) << c.pick_count << ", " << c.target;
-    EXPECT_EQ(s->usable, c.usable) << c.pick_count << ", " << c.target;
   }
 }
 
-TEST(Solver, PreparesSortedUsablePrefix) {
-  auto s = prepared_state(2, 5, {9, 5, 0, 5, 6, 1});
-  const int16_t sorted[] = {0, 0, 1, 5, 5, 6, 9};
-  EXPECT_TRUE(std::equal(std::begin(sorted), std::end(sorted), s->items));
-  EXPECT_EQ(s->usable, 4);
+TEST(Solver, TakesInItems) {
+  auto s = read_state(2, 5, {9, 5, 0, 5, 6, 1, 301, 1000});
+  // The cap is the largest item up to the target.
   EXPECT_EQ(s->cap, 5);
   // An item equal to the target is marked, one above it is not, and a value
   // from 101 up counts as present without any item.
@@ -227,36 +236,59 @@ TEST(Solver, PreparesSortedUsablePrefix) {
   EXPECT_EQ(mark_of(*s, 6), kAbsent);
   EXPECT_EQ(mark_of(*s, 7), kAbsent);
   EXPECT_NE(mark_of(*s, 101), kAbsent);
+  // Every item is counted by value, whatever the target; those above the
+  // largest sum share one place.
+  const uint32_t* const row = memo_row(*s, 0);
+  EXPECT_EQ(row[0], 1u);
+  EXPECT_EQ(row[5], 2u);
+  EXPECT_EQ(row[9], 1u);
+  EXPECT_EQ(row[kItemsAboveMaxSum], 2u);
+  // With no item up to the target the cap stays 0.
+  EXPECT_EQ(read_state(2, 3, {5, 7})->cap, 0);
+  EXPECT_EQ(read_state(2, 3, {})->cap, 0);
 }
 
-// Full tables sort as std::sort sorts them: runs of one value far longer
-// than a few slots, values up to the largest, and runs that reach the last
-// slot of the table.
-TEST(Solver, SortsFullTables) {
+// Full lists are counted value by value, values up to the largest
+// included, and the counting stays inside its row: the marks and the
+// counts row stay as they were.
+TEST(Solver, CountsFullItemLists) {
   std::mt19937 random(1000);
   auto uniform = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
   };
   for (int round = 0; round < 20; ++round) {
-    const int distinct = round < 2 ? 1 : uniform(2, 60);
-    std::vector<int16_t> values(distinct);
-    for (int16_t& value : values) {
-      value = static_cast<int16_t>(uniform(0, kMaxValue - 1));
-    }
     std::vector<int16_t> items(round % 2 == 0 ? kMaxItems : uniform(1, 40));
-    for (int16_t& item : items) item = values[uniform(0, distinct - 1)];
-    // A full table whose largest value has a slot of its own: the last.
-    if (round % 2 == 0) items[uniform(0, kMaxItems - 1)] = kMaxValue;
-    auto s = prepared_state(2, kMaxValue, items);
-    std::sort(items.begin(), items.end());
-    ASSERT_TRUE(std::equal(items.begin(), items.end(), s->items + 1))
-        << "round " << round;
-    EXPECT_EQ(s->items[0], 0);
-    // The sort stays inside the items: the marks after them are intact.
-    for (int32_t v = -1; v <= kLastUnmarkedValue; ++v) {
-      const bool held = std::binary_search(items.begin(), items.end(), v);
-      ASSERT_EQ(mark_of(*s, v), held ? v : kAbsent) << "round " << round;
+    const int largest = round < 10 ? kMaxValue : kMaxSum;
+    for (int16_t& item : items)
+      item = static_cast<int16_t>(uniform(0, largest));
+    items[uniform(0, static_cast<int>(items.size()) - 1)] =
+        static_cast<int16_t>(largest);
+    const int32_t target = uniform(0, kMaxValue);
+    auto s = read_state(2, target, items);
+    SCOPED_TRACE("round " + std::to_string(round));
+
+    const uint32_t* const row = memo_row(*s, 0);
+    for (int32_t v = 0; v <= kMaxSum; ++v) {
+      ASSERT_EQ(row[v], static_cast<uint32_t>(
+                            std::count(items.begin(), items.end(), v)))
+          << v;
     }
+    EXPECT_EQ(row[kItemsAboveMaxSum],
+              static_cast<uint32_t>(
+                  std::count_if(items.begin(), items.end(),
+                                [](int16_t v) { return v > kMaxSum; })));
+    int32_t cap = 0;
+    for (const int16_t item : items) {
+      if (item <= target) cap = std::max<int32_t>(cap, item);
+    }
+    EXPECT_EQ(s->cap, cap);
+    for (int32_t v = -1; v <= kLastUnmarkedValue; ++v) {
+      const bool held =
+          v <= target && std::count(items.begin(), items.end(), v) > 0;
+      ASSERT_EQ(mark_of(*s, v), held ? v : kAbsent) << v;
+    }
+    for (const uint32_t count : s->memo[1]) ASSERT_EQ(count, 0u);
+    for (int32_t i = 0; i < kRowMargin; ++i) ASSERT_EQ(s->memo[0][i], 0u);
   }
 }
 
@@ -271,7 +303,7 @@ TEST(Solver, DividesTowardZero) {
 TEST(SolverDeathTest, StopsOnDivisionByZero) {
   EXPECT_EXIT(divide(5, 0, kPlaceTargetByCap), testing::ExitedWithCode(200),
               "");
-  auto s = prepared_state(2, 3, {5, 0});
+  auto s = read_state(2, 3, {5, 0});
   EXPECT_EXIT(reflect_target(*s), testing::ExitedWithCode(200), "");
 }
 
