@@ -6,7 +6,7 @@
 // two numbers; 1000 items follow, drawn from 0..TARGET with TARGET among
 // them. With the largest item equal to the target, the target is never
 // mirrored, so the count runs over every sum up to TARGET: the defaults give
-// the hardest input that the limits allow.
+// the largest input that the limits allow.
 
 #include <cstdint>
 #include <cstdio>

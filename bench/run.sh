@@ -2,7 +2,7 @@
 # Times the musl tovik against the floor program, built the same way
 # (static, musl), and counts tovik's instructions:
 #
-#   bench/run.sh [PICKS TARGET]    one input (default 25 300, the hardest)
+#   bench/run.sh [PICKS TARGET]    one input (default 25 300, the largest)
 #   bench/run.sh --table           targets 50, 100, 200 and 300 at picks 24
 #                                  and 25
 #   bench/run.sh --grid            instructions only, for every input that
@@ -11,10 +11,10 @@
 #
 # Each input is timed in many short rounds; in every round hyperfine runs
 # the floor and tovik back to back, in turns first, and the round's ratio is
-# tovik's median over the floor's. The ratio printed is the median over the rounds: short
-# rounds let a slow patch of the machine land on both programs alike. The
-# times printed are the medians of the rounds' medians. The instruction
-# count is callgrind's, for the whole process.
+# tovik's median over the floor's. The ratio printed is the median over the
+# rounds: short rounds let a slow patch of the machine land on both programs
+# alike. The times printed are the medians of the rounds' medians. The
+# instruction count is callgrind's, for the whole process.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
