@@ -458,10 +458,9 @@ TEST_F(TextIoTest, FatalStopEmptiesTheCreatedOutput) {
   }
 }
 
-// Once the output has closed cleanly, an interrupt is held back until the
-// process ends: it can neither take the answer away nor make the status
-// 255.
-TEST_F(TextIoTest, InterruptAfterACleanCloseIsHeldBack) {
+// Once the output has closed cleanly, an interrupt is ignored: it can
+// neither take the answer away nor make the status 255.
+TEST_F(TextIoTest, InterruptAfterACleanCloseIsIgnored) {
 #ifdef _WIN32
   GTEST_SKIP() << "raise(SIGINT) does not reach a console handler";
 #else
