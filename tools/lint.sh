@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Checks the format (clang-format), runs clang-tidy and include-what-you-use
-# over the C++ sources (src/, fuzz/ and bench/), and checks that the README
-# names the packages that tools/install_packages.sh installs. Ends non-zero
-# on any finding. clang-tidy and include-what-you-use read the compile
+# over the C++ sources (src/, tests/, fuzz/ and bench/), and checks that
+# the README names the packages that tools/install_packages.sh installs.
+# Ends non-zero on any finding. clang-tidy and include-what-you-use read the compile
 # commands of the fuzz preset, the one build that compiles every source
 # but the Windows ones, with clang; clang-tidy reads the windows preset's
 # for those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-mapfile -t all_sources < <(git ls-files 'src/*.cc' 'fuzz/*.cc' 'bench/*.cc')
+mapfile -t all_sources < <(git ls-files 'src/*.cc' 'tests/*.cc' 'fuzz/*.cc' 'bench/*.cc')
 mapfile -t headers < <(git ls-files 'src/*.h')
 mapfile -t windows_sources < <(git ls-files 'src/platform/windows*.cc')
 mapfile -t sources < <(printf '%s\n' "${all_sources[@]}" |

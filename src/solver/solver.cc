@@ -152,7 +152,13 @@ constexpr ProductSet kAvx2Products = {multiply_avx2, square_avx2};
 // first count: __builtin_cpu_supports() brings in a start-up routine that
 // runs a dozen CPUID instructions in every process, and in a virtual
 // machine each one traps to the host.
-bool processor_runs_avx2() {
+//
+// The XCR0 read must stay behind the OSXSAVE test: on a processor whose
+// system has not enabled XSAVE, xgetbv is an illegal instruction. A plain
+// asm with a constant input reads to the compiler as a pure computation,
+// which it may hoist above the test, so the asm is volatile, and the whole
+// check stays a function of its own that runs where it is called.
+[[gnu::noinline]] bool processor_runs_avx2() {
   // Every i686 or later has CPUID and its leaf 1, and every processor with
   // AVX has leaf 7, so leaf 1 answers first and nothing asks for the
   // highest leaf.
@@ -160,7 +166,7 @@ bool processor_runs_avx2() {
   __cpuid(1, eax, ebx, ecx, edx);
   if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return false;
   unsigned xcr0 = 0, xcr0_high = 0;
-  __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+  __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
   constexpr unsigned kSseAndAvxState = 0x6;
   if ((xcr0 & kSseAndAvxState) != kSseAndAvxState) return false;
   __cpuid_count(7, 0, eax, ebx, ecx, edx);
