@@ -2,10 +2,10 @@
 # Checks the format (clang-format), runs clang-tidy and include-what-you-use
 # over the C++ sources (src/, tests/, fuzz/ and bench/), and checks that
 # the README names the packages that tools/install_packages.sh installs.
-# Ends non-zero on any finding. clang-tidy and include-what-you-use read the compile
-# commands of the fuzz preset, the one build that compiles every source
-# but the Windows ones, with clang; clang-tidy reads the windows preset's
-# for those.
+# Ends non-zero on any finding. clang-tidy and include-what-you-use read the
+# compile commands of the fuzz preset, the one build that compiles every
+# source but the Windows ones, with clang; clang-tidy reads the windows
+# preset's for those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
