@@ -3,8 +3,8 @@
 # with its output detached, serves the whole test run: the fixture starts it
 # (making the prefix first, if need be) and stops it at the end, so that no
 # test pays wine's start-up and ctest never waits on a pipe that a
-# wineserver holds open. The end-to-end tests run tovik.exe from the build
-# machine, built by src/testing/host.
+# wineserver holds open (tests/wine_start.sh). The end-to-end tests run
+# tovik.exe from the build machine, built by tests/host.
 tovik_require_program(TOVIK_WINE wine wine)
 tovik_require_program(TOVIK_WINESERVER wineserver wine)
 tovik_require_program(TOVIK_SCRIPT script bsdutils)
@@ -13,23 +13,14 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/wine.sh.in ${CMAKE_BINARY_DIR}/wine.sh
   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
   GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
-set(TOVIK_DETACHED ">/dev/null 2>&1 </dev/null")
-# The server starts first, so that the one wineboot uses is the persistent
-# one; it needs the prefix's folder, and wineboot fills it. A server left
-# from an earlier run, which would refuse -p, is stopped first.
 add_test(NAME tovik_wine_start
-  COMMAND sh -c "mkdir -p \"$2\" && export WINEPREFIX=\"$2\" &&
-                 { \"$3\" -k ${TOVIK_DETACHED}; \"$3\" -w; } &&
-                 \"$3\" -p ${TOVIK_DETACHED} &&
-                 \"$1\" wineboot --init ${TOVIK_DETACHED}"
-          sh ${CMAKE_BINARY_DIR}/wine.sh ${TOVIK_WINEPREFIX}
-          ${TOVIK_WINESERVER})
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/wine_start.sh
+          ${CMAKE_BINARY_DIR}/wine.sh ${TOVIK_WINEPREFIX} ${TOVIK_WINESERVER})
 add_test(NAME tovik_wine_stop
   COMMAND env WINEPREFIX=${TOVIK_WINEPREFIX} ${TOVIK_WINESERVER} -k)
 set_tests_properties(tovik_wine_start PROPERTIES FIXTURES_SETUP wine
   TIMEOUT 120)
-set_tests_properties(tovik_wine_stop PROPERTIES FIXTURES_CLEANUP wine
-  TIMEOUT 60)
+set_tests_properties(tovik_wine_stop PROPERTIES FIXTURES_CLEANUP wine)
 
 # Listing a binary's tests at build time may have to make the prefix first.
 set(TOVIK_DISCOVERY_TIMEOUT 120)
@@ -37,7 +28,7 @@ set(TOVIK_TEST_FIXTURE FIXTURES_REQUIRED wine)
 
 include(ExternalProject)
 ExternalProject_Add(tovik_host_runs
-  SOURCE_DIR ${CMAKE_SOURCE_DIR}/src/testing/host
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/tests/host
   BINARY_DIR ${CMAKE_BINARY_DIR}/host
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DTOVIK_WERROR=${TOVIK_WERROR}
              -DTOVIK_BINARY=$<TARGET_FILE:tovik>

@@ -11,9 +11,10 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "platform/platform.h"
+#include "platform/memory.h"
 #include "solver/solver.h"
-#include "textio/textio.h"
+#include "textio/stop.h"
+#include "textio/text_file.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include <string>
 
+#include "testing/child.h"
 #include "testing/scratch.h"
 
 namespace {

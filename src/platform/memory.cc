@@ -2,6 +2,8 @@
 // byte string, "tovik.out" and standard output are fixed buffers, and the
 // end of the process jumps back into run_in_memory(). Test-only.
 
+#include "platform/memory.h"
+
 #include <setjmp.h>
 #include <string.h>
 
@@ -11,7 +13,6 @@
 #include "platform/platform.h"
 
 namespace tovik {
-inline namespace TOVIK_PLATFORM_BUILD {
 namespace {
 
 constexpr Handle kInputHandle = 3;
@@ -74,12 +75,12 @@ int platform_write(Handle handle, const uint8_t* buffer, int length,
 
 int platform_close(Handle) { return 0; }
 
-bool platform_empty(Handle) {
+bool platform_truncate(Handle) {
   g_output.size = 0;
   return true;
 }
 
-bool platform_empty_by_name(const char*) {
+bool platform_truncate_by_name(const char*) {
   g_output.size = 0;
   return true;
 }
@@ -111,5 +112,4 @@ MemoryText memory_output() { return {g_output.bytes, g_output.size}; }
 
 MemoryText memory_report() { return {g_report.bytes, g_report.size}; }
 
-}  // namespace TOVIK_PLATFORM_BUILD
 }  // namespace tovik

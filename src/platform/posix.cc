@@ -1,7 +1,8 @@
 // The POSIX module of the platform layer: files, standard output, signals
 // and the end of the process over POSIX calls, and the one mapping of errno
-// onto the program's codes. Built a second time as the fault build, which
-// makes a chosen file call fail.
+// onto the program's codes. Every call on a file or on standard output goes
+// through posix_calls.h, beneath which the fault build makes chosen ones
+// fail.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -10,136 +11,13 @@
 #include <stdint.h>
 #include <unistd.h>
 
+#include "platform/codes.h"
 #include "platform/platform.h"
+#include "platform/posix_calls.h"
+#include "platform/posix_codes.h"
 
 namespace tovik {
-inline namespace TOVIK_PLATFORM_BUILD {
 namespace {
-
-#ifdef TOVIK_PLATFORM_FAULTS
-enum class Injected { kNothing, kFailure, kShortWrite, kInterrupt };
-
-Fault g_fault = {};
-int g_calls_left = 0;  // file calls until the fault; 0 when none is planned
-bool g_fired = false;
-int g_empty_failures_left = 0;
-bool g_report_interrupted = false;
-
-// Counts one file call and gives what happens to it. A failure sets errno.
-Injected next_call() {
-  if (g_calls_left == 0 || --g_calls_left != 0) return Injected::kNothing;
-  g_fired = true;
-  switch (g_fault.event) {
-    case Event::kShortWrite:
-      return Injected::kShortWrite;
-    case Event::kInterrupt:
-      return Injected::kInterrupt;
-    case Event::kFailure:
-      break;
-  }
-  errno = g_fault.error;
-  return Injected::kFailure;
-}
-
-// Raises the planned interrupt once the call it follows has returned.
-void after_call(Injected injected) {
-  if (injected == Injected::kInterrupt) raise(SIGINT);
-}
-
-// Gives true, with errno set, when this attempt to empty a file must fail.
-bool empty_fails() {
-  if (g_fault.empty_error == 0 || g_empty_failures_left == 0) return false;
-  --g_empty_failures_left;
-  errno = g_fault.empty_error;
-  return true;
-}
-
-// Gives true, with errno set, when this write to standard output must fail;
-// raises the planned interrupt as the first one begins.
-bool report_write_fails(int fd) {
-  if (fd != STDOUT_FILENO) return false;
-  if (g_fault.interrupt_report && !g_report_interrupted) {
-    g_report_interrupted = true;
-    raise(SIGINT);
-  }
-  if (g_fault.report_error == 0) return false;
-  errno = g_fault.report_error;
-  return true;
-}
-#endif
-
-// The system calls themselves, one attempt each. In the fault build each
-// first asks next_call() whether to fail.
-
-int open_once(const char* name, int flags) {
-#ifdef TOVIK_PLATFORM_FAULTS
-  const Injected injected = next_call();
-  if (injected == Injected::kFailure) return -1;
-#endif
-  // openat() rather than open(): musl's open() follows an O_CLOEXEC open
-  // with an fcntl() for kernels older than 2.6.23, one system call more for
-  // each file.
-  const int fd = ::openat(AT_FDCWD, name, flags | O_CLOEXEC, 0666);
-#ifdef TOVIK_PLATFORM_FAULTS
-  after_call(injected);
-#endif
-  return fd;
-}
-
-long read_once(int fd, uint8_t* buffer, int length) {
-#ifdef TOVIK_PLATFORM_FAULTS
-  const Injected injected = next_call();
-  if (injected == Injected::kFailure) return -1;
-#endif
-  const long n = ::read(fd, buffer, static_cast<size_t>(length));
-#ifdef TOVIK_PLATFORM_FAULTS
-  after_call(injected);
-#endif
-  return n;
-}
-
-long write_once(int fd, const uint8_t* buffer, int length) {
-#ifdef TOVIK_PLATFORM_FAULTS
-  const Injected injected = next_call();
-  if (injected == Injected::kFailure || report_write_fails(fd)) return -1;
-  if (injected == Injected::kShortWrite) length /= 2;
-#endif
-  const long n = ::write(fd, buffer, static_cast<size_t>(length));
-#ifdef TOVIK_PLATFORM_FAULTS
-  after_call(injected);
-#endif
-  return n;
-}
-
-int close_once(int fd) {
-  // The descriptor is released whatever the fault, as Linux releases it
-  // even when close() reports an error.
-  const int result = ::close(fd);
-#ifdef TOVIK_PLATFORM_FAULTS
-  const Injected injected = next_call();
-  if (injected == Injected::kFailure) return -1;
-  after_call(injected);
-#endif
-  return result;
-}
-
-int truncate_once(int fd) {
-#ifdef TOVIK_PLATFORM_FAULTS
-  if (empty_fails()) return -1;
-#endif
-  return ::ftruncate(fd, 0);
-}
-
-// Opens `name` only to empty it. O_NONBLOCK keeps a FIFO without a reader
-// from holding up the stop, and O_NOCTTY keeps a terminal from becoming
-// the process's own.
-int open_to_empty_once(const char* name) {
-#ifdef TOVIK_PLATFORM_FAULTS
-  if (empty_fails()) return -1;
-#endif
-  return ::openat(AT_FDCWD, name,
-                  O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-}
 
 // Repeats a system call for as long as a signal interrupts it.
 template <typename Call>
@@ -154,17 +32,21 @@ auto retry_on_interrupt(Call call) {
 // Gives `fd` a number above those of the standard streams, so that nothing
 // meant for standard output can ever reach the file. It can only have one
 // of theirs when a stream was closed and /dev/null could not fill its gap.
+// The close that follows keeps errno as the move left it, so that a failed
+// move is reported by its own error.
 int above_standard_streams(int fd) {
   if (fd > STDERR_FILENO) return fd;
-  const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+  const int moved = sys_dup_above(fd, STDERR_FILENO + 1);
   const int error = errno;
-  ::close(fd);
+  sys_close(fd);
   errno = error;
   return moved;
 }
 
-int open_file(const char* name, int flags, SystemCall call, Handle* handle) {
-  int fd = retry_on_interrupt([&] { return open_once(name, flags); });
+int open_descriptor(const char* name, int flags, SystemCall call,
+                    Handle* handle) {
+  int fd =
+      retry_on_interrupt([&] { return sys_open(name, flags | O_CLOEXEC); });
   if (fd >= 0) fd = above_standard_streams(fd);
   if (fd < 0) return posix_error_code(errno, call);
   *handle = fd;
@@ -182,64 +64,54 @@ void interrupted(int) {
 
 }  // namespace
 
-#ifdef TOVIK_PLATFORM_FAULTS
-void inject_fault(const Fault& fault) {
-  g_fault = fault;
-  g_calls_left = fault.call;
-  g_fired = false;
-  g_empty_failures_left = fault.empty_failures;
-  g_report_interrupted = false;
-}
-
-bool fault_fired() { return g_fired; }
-#endif
-
 int posix_error_code(int err, SystemCall call) {
   switch (err) {
     case ENOENT:
-      return call == SystemCall::kCreateOutput ? 3 : 2;
+      // Creating a file meets ENOENT only when a folder on its way is gone.
+      return call == SystemCall::kCreateOutput ? kCodeNoSuchPath
+                                               : kCodeNoSuchFile;
     case ENOTDIR:
     case ELOOP:
     case ENAMETOOLONG:
-      return 3;
+      return kCodeNoSuchPath;
     case EMFILE:
     case ENFILE:
-      return 4;
+      return kCodeTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
     case ETXTBSY:
-      return 5;
+      return kCodeAccessDenied;
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 101;
+      return kCodeDiskFull;
     case EROFS:
-      return 150;
+      return kCodeWriteProtected;
     case ENXIO:
     case ENODEV:
-      return 152;
+      return kCodeDeviceNotReady;
     case EIO:
-      if (call == SystemCall::kWrite) return 160;
-      if (call == SystemCall::kRead) return 161;
-      return 162;
+      if (call == SystemCall::kWrite) return kCodeWriteFault;
+      if (call == SystemCall::kRead) return kCodeReadFault;
+      return kCodeGeneralFailure;
     default:
       return err;
   }
 }
 
 int platform_create_output(const char* name, Handle* handle) {
-  return open_file(name, O_WRONLY | O_CREAT | O_TRUNC,
-                   SystemCall::kCreateOutput, handle);
+  return open_descriptor(name, O_WRONLY | O_CREAT | O_TRUNC,
+                         SystemCall::kCreateOutput, handle);
 }
 
 int platform_open_input(const char* name, Handle* handle) {
-  return open_file(name, O_RDONLY, SystemCall::kOpenInput, handle);
+  return open_descriptor(name, O_RDONLY, SystemCall::kOpenInput, handle);
 }
 
 int platform_read(Handle handle, uint8_t* buffer, int length, int* count) {
   const long n = retry_on_interrupt(
-      [&] { return read_once(static_cast<int>(handle), buffer, length); });
+      [&] { return sys_read(static_cast<int>(handle), buffer, length); });
   if (n < 0) return posix_error_code(errno, SystemCall::kRead);
   *count = static_cast<int>(n);
   return 0;
@@ -248,7 +120,7 @@ int platform_read(Handle handle, uint8_t* buffer, int length, int* count) {
 int platform_write(Handle handle, const uint8_t* buffer, int length,
                    int* count) {
   const long n = retry_on_interrupt(
-      [&] { return write_once(static_cast<int>(handle), buffer, length); });
+      [&] { return sys_write(static_cast<int>(handle), buffer, length); });
   if (n < 0) return posix_error_code(errno, SystemCall::kWrite);
   *count = static_cast<int>(n);
   return 0;
@@ -257,23 +129,24 @@ int platform_write(Handle handle, const uint8_t* buffer, int length,
 int platform_close(Handle handle) {
   // Linux releases the descriptor even when close() is interrupted, so
   // EINTR is success here; a second close() could only fail.
-  if (close_once(static_cast<int>(handle)) != 0 && errno != EINTR) {
+  if (sys_close(static_cast<int>(handle)) != 0 && errno != EINTR) {
     return posix_error_code(errno, SystemCall::kClose);
   }
   return 0;
 }
 
-bool platform_empty(Handle handle) {
+bool platform_truncate(Handle handle) {
   return retry_on_interrupt(
-             [&] { return truncate_once(static_cast<int>(handle)); }) == 0;
+             [&] { return sys_truncate(static_cast<int>(handle)); }) == 0;
 }
 
-bool platform_empty_by_name(const char* name) {
-  const int fd = retry_on_interrupt([&] { return open_to_empty_once(name); });
-  if (fd < 0) return false;
-  // Nothing was written through this descriptor, so its close loses nothing.
-  ::close(fd);
-  return true;
+// O_NONBLOCK keeps a FIFO without a reader from holding up the stop, and
+// O_NOCTTY keeps a terminal from becoming the process's own.
+bool platform_truncate_by_name(const char* name) {
+  return retry_on_interrupt([&] {
+           return sys_truncate_by_name(
+               name, O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+         }) == 0;
 }
 
 bool platform_standard_output(Handle* handle) {
@@ -335,5 +208,4 @@ void platform_exit(int status) {
   _exit(status);
 }
 
-}  // namespace TOVIK_PLATFORM_BUILD
 }  // namespace tovik

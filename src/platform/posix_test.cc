@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix_codes.h"
 #include "testing/scratch.h"
 
 namespace tovik {

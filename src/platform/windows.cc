@@ -8,10 +8,11 @@
 
 #include <windows.h>
 
+#include "platform/codes.h"
 #include "platform/platform.h"
+#include "platform/windows_codes.h"
 
 namespace tovik {
-inline namespace TOVIK_PLATFORM_BUILD {
 namespace {
 
 // Both files may be read and written by others while the program has them,
@@ -34,8 +35,8 @@ int widen(const char* name, WideName* wide) {
   return 0;
 }
 
-int open_file(const char* name, DWORD access, DWORD disposition,
-              Handle* handle) {
+int open_handle(const char* name, DWORD access, DWORD disposition,
+                Handle* handle) {
   WideName wide;
   if (const int code = widen(name, &wide); code != 0) return code;
   const HANDLE h = CreateFileW(wide.text, access, kShareMode, nullptr,
@@ -54,30 +55,31 @@ HANDLE as_handle(Handle handle) {
 void (*g_on_interrupt)() = nullptr;
 
 // The console handler runs in a thread of its own, beside the main one.
-// The two take turns through this lock, so that the handler never empties
-// the output while the main thread is still writing or releasing it, and
-// never ends a fatal stop that has begun: the main thread holds it for
-// each call that can change a file, and for good once it holds interrupts
-// back; the handler takes it before it runs the interrupt routine, and
-// gives it back only if that routine returns instead of ending the process.
-SRWLOCK g_turn = SRWLOCK_INIT;
+// The two never change a file at once, through this lock, so that the
+// handler never empties the output while the main thread is still writing
+// or releasing it, and never ends a fatal stop that has begun: the main
+// thread holds it for each call that can change a file, and for good once
+// it holds interrupts back; the handler takes it before it runs the
+// interrupt routine, and gives it back only if that routine returns
+// instead of ending the process.
+SRWLOCK g_file_lock = SRWLOCK_INIT;
 DWORD g_main_thread = 0;
 bool g_interrupts_held = false;  // read and written by the main thread only
 
 // Whether the calling thread must take the lock for a change to a file: the
 // handler's thread already has it, and so has the main thread once it
 // holds interrupts back.
-bool needs_turn() {
+bool must_take_file_lock() {
   return GetCurrentThreadId() == g_main_thread && !g_interrupts_held;
 }
 
-// Runs `call` while the calling thread has its turn.
+// Runs `call` with the file lock held.
 template <typename Call>
-auto in_turn(Call call) {
-  const bool take = needs_turn();
-  if (take) AcquireSRWLockExclusive(&g_turn);
+auto with_file_lock(Call call) {
+  const bool take = must_take_file_lock();
+  if (take) AcquireSRWLockExclusive(&g_file_lock);
   const auto result = call();
-  if (take) ReleaseSRWLockExclusive(&g_turn);
+  if (take) ReleaseSRWLockExclusive(&g_file_lock);
   return result;
 }
 
@@ -87,31 +89,34 @@ auto in_turn(Call call) {
 // handling.
 BOOL WINAPI on_console_event(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  AcquireSRWLockExclusive(&g_turn);
+  AcquireSRWLockExclusive(&g_file_lock);
   g_on_interrupt();
   // The routine came back: the program goes on as if nothing had happened.
-  ReleaseSRWLockExclusive(&g_turn);
+  ReleaseSRWLockExclusive(&g_file_lock);
   return TRUE;
 }
 
 }  // namespace
 
 int windows_error_code(uint32_t error) {
-  constexpr uint32_t kFirstDeviceError = 19;  // ERROR_WRITE_PROTECT
-  constexpr uint32_t kLastDeviceError = 31;   // ERROR_GEN_FAILURE
+  constexpr uint32_t kFirstDeviceError = ERROR_WRITE_PROTECT;  // 19
+  constexpr uint32_t kLastDeviceError = ERROR_GEN_FAILURE;     // 31
   if (error >= kFirstDeviceError && error <= kLastDeviceError) {
-    return static_cast<int>(150 + (error - kFirstDeviceError));
+    return kCodeFirstDeviceFailure +
+           static_cast<int>(error - kFirstDeviceError);
   }
-  if (error == ERROR_HANDLE_DISK_FULL || error == ERROR_DISK_FULL) return 101;
+  if (error == ERROR_HANDLE_DISK_FULL || error == ERROR_DISK_FULL) {
+    return kCodeDiskFull;
+  }
   return static_cast<int>(error);
 }
 
 int platform_create_output(const char* name, Handle* handle) {
-  return open_file(name, GENERIC_WRITE, CREATE_ALWAYS, handle);
+  return open_handle(name, GENERIC_WRITE, CREATE_ALWAYS, handle);
 }
 
 int platform_open_input(const char* name, Handle* handle) {
-  return open_file(name, GENERIC_READ, OPEN_EXISTING, handle);
+  return open_handle(name, GENERIC_READ, OPEN_EXISTING, handle);
 }
 
 int platform_read(Handle handle, uint8_t* buffer, int length, int* count) {
@@ -130,7 +135,7 @@ int platform_read(Handle handle, uint8_t* buffer, int length, int* count) {
 int platform_write(Handle handle, const uint8_t* buffer, int length,
                    int* count) {
   DWORD n = 0;
-  if (!in_turn([&] {
+  if (!with_file_lock([&] {
         return WriteFile(as_handle(handle), buffer, static_cast<DWORD>(length),
                          &n, nullptr);
       })) {
@@ -141,23 +146,23 @@ int platform_write(Handle handle, const uint8_t* buffer, int length,
 }
 
 int platform_close(Handle handle) {
-  if (!in_turn([&] { return CloseHandle(as_handle(handle)); })) {
+  if (!with_file_lock([&] { return CloseHandle(as_handle(handle)); })) {
     return windows_error_code(GetLastError());
   }
   return 0;
 }
 
-bool platform_empty(Handle handle) {
-  return in_turn([&] {
+bool platform_truncate(Handle handle) {
+  return with_file_lock([&] {
     const HANDLE h = as_handle(handle);
     return SetFilePointerEx(h, LARGE_INTEGER{}, nullptr, FILE_BEGIN) &&
            SetEndOfFile(h);
   });
 }
 
-bool platform_empty_by_name(const char* name) {
+bool platform_truncate_by_name(const char* name) {
   Handle handle = 0;
-  if (open_file(name, GENERIC_WRITE, TRUNCATE_EXISTING, &handle) != 0) {
+  if (open_handle(name, GENERIC_WRITE, TRUNCATE_EXISTING, &handle) != 0) {
     return false;
   }
   CloseHandle(as_handle(handle));
@@ -183,11 +188,10 @@ void platform_prepare_process(void (*on_interrupt)()) {
 
 void platform_hold_interrupts() {
   if (g_interrupts_held) return;
-  AcquireSRWLockExclusive(&g_turn);
+  AcquireSRWLockExclusive(&g_file_lock);
   g_interrupts_held = true;
 }
 
 void platform_exit(int status) { ExitProcess(static_cast<UINT>(status)); }
 
-}  // namespace TOVIK_PLATFORM_BUILD
 }  // namespace tovik

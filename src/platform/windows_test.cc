@@ -5,7 +5,7 @@
 
 #include <memory>  // std::allocator, for the messages of EXPECT_EQ
 
-#include "platform/platform.h"
+#include "platform/windows_codes.h"
 
 namespace tovik {
 namespace {

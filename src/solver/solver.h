@@ -11,12 +11,13 @@
 #include <assert.h>
 #include <stdint.h>
 
-#include "textio/textio.h"
+#include "textio/places.h"
+#include "textio/text_file.h"
 
 namespace tovik {
 
 // The limits of one problem. Inputs outside them stop the program with
-// kErrorOutOfLimits, so that no table is ever indexed outside its range.
+// kCodeOutOfLimits, so that no table is ever indexed outside its range.
 inline constexpr int32_t kMaxPicks = 25;
 inline constexpr int32_t kMaxItems = 1000;
 inline constexpr int32_t kMaxValue = 1000;
@@ -27,20 +28,6 @@ inline constexpr int32_t kMaxSum = 300;
 // is never kAbsent.
 inline constexpr int32_t kLastUnmarkedValue = 100;
 inline constexpr int16_t kAbsent = -1;
-
-inline constexpr int kErrorDivisionByZero = 200;
-inline constexpr int kErrorOutOfLimits = 201;
-
-inline constexpr Place kPlaceReadPickCount{0x0002, 0x0001};
-inline constexpr Place kPlaceReadTarget{0x0002, 0x0002};
-inline constexpr Place kPlaceReadItemCount{0x0002, 0x0003};
-inline constexpr Place kPlaceProblemLimits{0x0002, 0x0004};
-inline constexpr Place kPlaceReadItem{0x0002, 0x0005};
-inline constexpr Place kPlaceItemLimits{0x0002, 0x0006};
-inline constexpr Place kPlaceHalfPicks{0x0002, 0x0007};
-inline constexpr Place kPlaceTargetByCap{0x0002, 0x0008};
-inline constexpr Place kPlaceSumLimit{0x0002, 0x0009};
-inline constexpr Place kPlaceWriteAnswer{0x0002, 0x000A};
 
 // The rows that count_ways works in; see count_ways for what they hold.
 // Each has the places 0..kMaxSum, kRowMargin zeros before them and
@@ -103,7 +90,7 @@ inline int32_t wrap_mul(int32_t a, int32_t b) {
 }
 
 // Gives a / b truncated toward zero (-2147483648 / -1 wraps to itself).
-// Stops the program with kErrorDivisionByZero at `place` when b is 0.
+// Stops the program with kCodeDivisionByZero at `place` when b is 0.
 int32_t divide(int32_t a, int32_t b, Place place);
 
 // Sets every mark up to kLastUnmarkedValue to kAbsent, before any item.
@@ -126,12 +113,12 @@ void read_problem(SolverState& s, TextFile& in);
 // Mirrors a target whose quotient by the cap exceeds half the pick count, when
 // the mirror image cap * pick_count - target is not negative, and lowers the
 // cap, and with it the usable items, to a target that fell below the cap.
-// Stops the program with kErrorDivisionByZero when the cap is 0.
+// Stops the program with kCodeDivisionByZero when the cap is 0.
 void reflect_target(SolverState& s);
 
 // Gives the answer for a read and reflected state: 0 when even
 // cap * pick_count falls short of the target, the count otherwise. Stops the
-// program with kErrorOutOfLimits when a target above kMaxSum would be counted.
+// program with kCodeOutOfLimits when a target above kMaxSum would be counted.
 int32_t find_answer(SolverState& s);
 
 // Counts, modulo 2^32, the ordered selections of `picks` picks that reach
@@ -142,17 +129,6 @@ int32_t find_answer(SolverState& s);
 // REQUIRES: 1 <= picks <= kMaxPicks, 0 <= sum <= kMaxSum, the items taken
 // in by add_item.
 int32_t count_ways(SolverState& s, int32_t picks, int32_t sum);
-
-// The versions of the polynomial products that count_ways runs: the best
-// one for this processor (AVX2 where an x86 processor has it), chosen once
-// at the first count, or the baseline one, which any processor of the
-// target runs.
-enum class Products { kBest, kBaseline };
-
-// Test-only: makes every later count use `set`, so that the tests can run
-// both versions on a processor that would always pick the best one. The
-// program never calls it.
-void use_products(Products set);
 
 // Runs the whole program and gives its exit status, 0; every failure stops
 // the program inside.

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "solver/products.h"
+#include "textio/places.h"
+
 namespace tovik {
 namespace {
 

@@ -1,5 +1,7 @@
-// Test helpers for whole runs of the real binary in a child process.
-// REQUIRES: TOVIK_BINARY names the binary.
+// Test helpers for whole runs of the real binary in a child process: the
+// options of a run, starting it, and interrupting and feeding it.
+// REQUIRES: TOVIK_BINARY names the binary (and TOVIK_EMULATOR its emulator,
+// for a cross-built one).
 
 #ifndef TOVIK_TESTING_END_TO_END_H_
 #define TOVIK_TESTING_END_TO_END_H_
@@ -8,15 +10,24 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
-// chmod(), for the copy that a cross build runs.
-#include <sys/stat.h>  // IWYU pragma: keep
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <initializer_list>
 #include <string>
 
+#include "testing/child.h"
 #include "testing/scratch.h"
+
+// How the child starts the binary, on each kind of system.
+#if defined(TOVIK_EMULATOR)
+#include "testing/launch_emulated.h"
+#elif defined(__APPLE__)
+#include "testing/launch_macos.h"
+#else
+#include "testing/launch_linux.h"
+#endif
 
 namespace tovik::testing {
 
@@ -58,14 +69,7 @@ struct RunOptions {
 // Starts the binary in `scratch` with SIGINT at its default (unless told to
 // ignore it), standard output on a pipe and nothing else open above it.
 inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
-#ifdef TOVIK_EMULATOR
-  // A cross-built binary runs under its emulator, which opens it by name
-  // once `prepare` has run. A copy in the scratch folder stays within reach
-  // of the user that `prepare` may become.
-  const std::string binary_copy = scratch.path("tovik");
-  scratch.write("tovik", read_file(TOVIK_BINARY));
-  chmod(binary_copy.c_str(), 0755);
-#endif
+  Launch launch = prepare_launch(scratch);
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {-1, -1};
   int keyboard_fds[2] = {-1, -1};
@@ -76,12 +80,7 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
     if (chdir(scratch.dir().c_str()) != 0) _exit(127);
     if (options.on_terminal) {
       dup2(keyboard_fds[0], STDIN_FILENO);
-#ifdef TOVIK_EMULATOR
-      const std::string command =
-          "stty -echo && exec '" TOVIK_EMULATOR "' '" + binary_copy + "'";
-#else
-      const std::string command = "stty -echo && exec '" TOVIK_BINARY "'";
-#endif
+      const std::string command = "stty -echo && " + terminal_command(launch);
       dup2(pipe_fds[1], STDOUT_FILENO);
       for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
       execlp("script", "script", "-qec", command.c_str(), "/dev/null", nullptr);
@@ -92,12 +91,7 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
     if (options.close_stdout) close(STDOUT_FILENO);
     if (options.close_stderr) close(STDERR_FILENO);
     for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
-#ifndef TOVIK_EMULATOR
-    // The binary is opened before `prepare` can give up root, so that it
-    // runs even from a folder that the user it becomes cannot enter (such
-    // as /root); the descriptor closes as the program starts.
-    const int binary = open(TOVIK_BINARY, O_RDONLY | O_CLOEXEC);
-#endif
+    open_binary(launch);
     const rlimit size{options.file_size_limit, options.file_size_limit};
     setrlimit(RLIMIT_FSIZE, &size);
     const rlimit files{options.open_files_limit, options.open_files_limit};
@@ -105,19 +99,7 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
     if (options.prepare != nullptr && !options.prepare(scratch)) {
       _exit(kCannotPrepare);
     }
-#if defined(TOVIK_EMULATOR)
-    execl(TOVIK_EMULATOR, TOVIK_EMULATOR, binary_copy.c_str(), "ignored",
-          "arguments", nullptr);
-#elif defined(__APPLE__)
-    // macOS has no fexecve(); its tests run from a folder anyone can enter.
-    (void)binary;
-    execl(TOVIK_BINARY, "tovik", "ignored", "arguments", nullptr);
-#else
-    char* const arguments[] = {const_cast<char*>("tovik"),
-                               const_cast<char*>("ignored"),
-                               const_cast<char*>("arguments"), nullptr};
-    fexecve(binary, arguments, environ);
-#endif
+    exec_binary(launch);
     _exit(127);
   }
   close(pipe_fds[1]);

@@ -1,99 +1,66 @@
-// Test helpers: a scratch folder for one run, file contents as strings, and
-// the outcome of a run in a child process.
+// Test helper: a scratch folder of one test's own, removed with whatever is
+// left in it, and file contents as strings. Runs on every system.
 
 #ifndef TOVIK_TESTING_SCRATCH_H_
 #define TOVIK_TESTING_SCRATCH_H_
 
-#include <dirent.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+#include <system_error>
 
 namespace tovik::testing {
 
+// The bytes of the file `path`, or "" when it cannot be read. The stream
+// closes before this returns, since Windows removes no open file.
 inline std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-// A scratch folder, removed with whatever a run leaves in it: files, links
-// and empty folders.
 class Scratch {
  public:
+  // A new folder, readable by its owner alone, in the system's folder for
+  // temporary files.
   Scratch() {
-    char pattern[] = "/tmp/tovik_run_XXXXXX";
-    if (mkdtemp(pattern) != nullptr) dir_ = pattern;
-  }
-  ~Scratch() {
-    if (DIR* d = opendir(dir_.c_str())) {
-      while (const dirent* entry = readdir(d)) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        const std::string full = dir_ + "/" + name;
-        if (unlink(full.c_str()) != 0) rmdir(full.c_str());
-      }
-      closedir(d);
+    namespace fs = std::filesystem;
+    std::random_device seed;
+    std::error_code error;
+    for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
+      const fs::path dir =
+          fs::temp_directory_path(error) / ("tovik_" + std::to_string(seed()));
+      if (fs::create_directory(dir, error)) dir_ = dir.string();
     }
-    rmdir(dir_.c_str());
+    fs::permissions(dir_, fs::perms::owner_all, error);
+  }
+  // Takes over the folder `dir`, which a parent process made.
+  explicit Scratch(std::string dir) : dir_(std::move(dir)) {}
+  ~Scratch() {
+    std::error_code error;
+    std::filesystem::remove_all(dir_, error);
   }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
 
+  // Empty when no folder could be made.
   const std::string& dir() const { return dir_; }
-  std::string path(const char* name) const { return dir_ + "/" + name; }
+  std::string path(const char* name) const {
+    return (std::filesystem::path(dir_) / name).string();
+  }
   void write(const char* name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
   }
+  std::string read(const char* name) const { return read_file(path(name)); }
   bool exists(const char* name) const {
-    return access(path(name).c_str(), F_OK) == 0;
+    std::error_code error;
+    return std::filesystem::exists(path(name), error);
   }
 
  private:
   std::string dir_;
 };
-
-struct RunResult {
-  int status;  // the exit status, or -1 when the process did not exit
-  std::string report;
-  bool out_exists;
-  std::string out;
-  unsigned out_mode;  // the permission bits of "tovik.out"
-};
-
-struct Child {
-  pid_t pid;
-  int report_fd;      // the read end of the child's standard output
-  int keyboard = -1;  // the write end of its terminal's input, if it has one
-};
-
-// Collects the report and waits for `child` to end. The output file is read
-// only when it is a plain file.
-inline RunResult finish(const Scratch& scratch, Child child) {
-  RunResult result{};
-  char buffer[256];
-  ssize_t n;
-  while ((n = read(child.report_fd, buffer, sizeof buffer)) > 0) {
-    result.report.append(buffer, n);
-  }
-  close(child.report_fd);
-  if (child.keyboard >= 0) close(child.keyboard);
-  int wait_status = 0;
-  waitpid(child.pid, &wait_status, 0);
-  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
-  result.out_exists = scratch.exists("tovik.out");
-  struct stat info = {};
-  if (stat(scratch.path("tovik.out").c_str(), &info) == 0 &&
-      S_ISREG(info.st_mode)) {
-    result.out = read_file(scratch.path("tovik.out"));
-    result.out_mode = info.st_mode & 07777;
-  }
-  return result;
-}
 
 }  // namespace tovik::testing
 

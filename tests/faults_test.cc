@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "testing/child.h"
 #include "testing/end_to_end.h"
 #include "testing/scratch.h"
 

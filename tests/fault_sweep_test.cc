@@ -1,5 +1,6 @@
 // The fault sweep: a whole run of the program in the fault build, with each
-// file call of a normal run failing in turn.
+// file call of a normal run failing in turn beneath the POSIX module's own
+// code.
 
 #include <errno.h>
 #include <gtest/gtest.h>
@@ -13,9 +14,11 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/posix_faults.h"
 #include "solver/solver.h"
+#include "testing/child.h"
 #include "testing/scratch.h"
-#include "textio/textio.h"
+#include "textio/text_file.h"
 
 namespace tovik {
 namespace {
@@ -110,7 +113,7 @@ std::string example_input() {
 
 // What a run leaves when the failure of a call is followed by a second
 // fault on the way out.
-enum class Then { kNothing, kFailingEmpties, kFailingReport };
+enum class SecondFault { kNone, kFailingEmpties, kFailingReport };
 
 // Each call of a run fails in turn, alone and followed by a second fault:
 // every attempt to empty "tovik.out" failing too, or the report failing to
@@ -121,14 +124,15 @@ TEST(PlatformFaults, EveryCallOfARunFailsCleanly) {
   const std::vector<Step> steps = normal_run(lines);
   ASSERT_EQ(steps.size(), 9u);
 
-  for (const Then then :
-       {Then::kNothing, Then::kFailingEmpties, Then::kFailingReport}) {
+  for (const SecondFault then :
+       {SecondFault::kNone, SecondFault::kFailingEmpties,
+        SecondFault::kFailingReport}) {
     for (int error : {EIO, ENOSPC, EACCES}) {
       for (size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
         Fault fault = failure(static_cast<int>(i + 1), error);
-        if (then == Then::kFailingEmpties) fault.empty_error = EIO;
-        if (then == Then::kFailingReport) fault.report_error = EIO;
+        if (then == SecondFault::kFailingEmpties) fault.truncate_error = EIO;
+        if (then == SecondFault::kFailingReport) fault.report_error = EIO;
         const testing::RunResult r = run_with_fault(input, fault);
         const int code = expected_code(step.call, error);
         char expected_report[64];
@@ -139,14 +143,15 @@ TEST(PlatformFaults, EveryCallOfARunFailsCleanly) {
                      std::to_string(static_cast<int>(then)));
         EXPECT_EQ(r.status, code);
         EXPECT_EQ(r.report,
-                  then == Then::kFailingReport ? "" : expected_report);
+                  then == SecondFault::kFailingReport ? "" : expected_report);
         // A failed creation leaves no file; after it, the file is left
         // empty. Only a failed close of the whole answer, with no way to
         // empty the file, leaves what reached it.
         EXPECT_EQ(r.out_exists, step.call != kCreate);
         const bool last = i + 1 == steps.size();
-        EXPECT_EQ(r.out,
-                  last && then == Then::kFailingEmpties ? "104\r\n" : "");
+        EXPECT_EQ(r.out, last && then == SecondFault::kFailingEmpties
+                             ? "104\r\n"
+                             : "");
       }
     }
   }
@@ -173,8 +178,8 @@ TEST(PlatformFaults, InterruptedCallsAreRetried) {
 TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
   const struct {
     const char* what;
-    int empty_error;
-    int empty_failures;
+    int truncate_error;
+    int truncate_failures;
     const char* out;
   } cases[] = {
       {"emptied through the handle", 0, 0, ""},
@@ -185,8 +190,8 @@ TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
   for (const auto& c : cases) {
     // Call 8 is the write of the answer.
     Fault fault = {.call = 8, .event = Event::kShortWrite};
-    fault.empty_error = c.empty_error;
-    fault.empty_failures = c.empty_failures;
+    fault.truncate_error = c.truncate_error;
+    fault.truncate_failures = c.truncate_failures;
     const testing::RunResult r = run_with_fault(example_input(), fault);
     EXPECT_EQ(r.status, 101) << c.what;
     EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n") << c.what;
@@ -198,8 +203,8 @@ TEST(PlatformFaults, FailedCloseIsEmptiedByName) {
   // Call 9 closes the output after the whole answer reached it. The empty
   // by name is interrupted once and made again.
   Fault fault = failure(9, EIO);
-  fault.empty_error = EINTR;
-  fault.empty_failures = 1;
+  fault.truncate_error = EINTR;
+  fault.truncate_failures = 1;
   const testing::RunResult r = run_with_fault(example_input(), fault);
   EXPECT_EQ(r.status, 162);
   EXPECT_EQ(r.report, "Runtime error 162 at 0001:0004.\r\n");

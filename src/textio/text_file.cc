@@ -1,11 +1,14 @@
-// The text layer: reading numbers from DOS text, writing the answer line,
-// the pending error and the fatal stop, over the platform layer.
+// Buffered DOS text files over the platform layer: the reader's line
+// rules, the token converter, the writer and the closing.
 
-#include "textio/textio.h"
+#include "textio/text_file.h"
 
-#include <string.h>
+#include <stdint.h>
 
+#include "platform/codes.h"
 #include "platform/platform.h"
+#include "textio/places.h"
+#include "textio/stop.h"
 
 namespace tovik {
 namespace {
@@ -15,67 +18,6 @@ constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kBlank = 0x20;
 constexpr int kMaxShortDigits = 9;
-
-uint16_t g_pending_error = 0;
-
-// What a fatal stop or an interrupt must still do to the output file so
-// that no part of an answer stays in it: a write that failed halfway, or a
-// close that failed, must not leave one behind. The file is emptied
-// through its handle while that is open, and by name once the handle is
-// gone. Once it has closed with the whole answer, an interrupt changes
-// nothing.
-enum OutputLeft : int {
-  kNothingToEmpty,
-  kEmptyThroughHandle,
-  kEmptyByName,
-  kAnswerWhole,
-};
-
-// The interrupt routine reads the state: a signal handler on POSIX, a
-// thread of its own on Windows. The compiler's atomic built-ins order each
-// access with what it guards, for both; the C++ library's <atomic> is
-// missing from the musl build.
-int g_output_left = kNothingToEmpty;
-Handle g_output_handle = 0;
-static_assert(__atomic_always_lock_free(sizeof g_output_left, nullptr) &&
-              __atomic_always_lock_free(sizeof g_output_handle, nullptr));
-
-int output_left() { return __atomic_load_n(&g_output_left, __ATOMIC_SEQ_CST); }
-
-void set_output_left(int state) {
-  __atomic_store_n(&g_output_left, state, __ATOMIC_SEQ_CST);
-}
-
-// The output file's name, or "" when it was too long to remember, which
-// leaves nothing to empty by name.
-char g_output_name[kMaxNameLength + 1] = "";
-
-void remember_output(const TextFile& f, const char* name) {
-  const size_t length = strlen(name);
-  g_output_name[0] = '\0';
-  if (length <= kMaxNameLength) memcpy(g_output_name, name, length + 1);
-  __atomic_store_n(&g_output_handle, f.handle, __ATOMIC_SEQ_CST);
-  set_output_left(kEmptyThroughHandle);
-}
-
-// Empties the output file if that is still needed and can be done. Does
-// only what a POSIX signal handler may do, for the interrupt routine.
-void empty_output() {
-  bool emptied = false;
-  switch (output_left()) {
-    case kEmptyThroughHandle:
-      emptied =
-          platform_empty(__atomic_load_n(&g_output_handle, __ATOMIC_SEQ_CST));
-      break;
-    case kEmptyByName:
-      emptied =
-          g_output_name[0] != '\0' && platform_empty_by_name(g_output_name);
-      break;
-    default:
-      break;
-  }
-  if (emptied) set_output_left(kNothingToEmpty);
-}
 
 // Empties the input buffer and fills it from the file. Gives false at the end
 // of the file and after a failed read, which becomes the pending error, so
@@ -132,13 +74,13 @@ int hex_digit(uint8_t c) {
 void flush_output(TextFile& f) {
   const int length = f.position;
   f.position = 0;
-  if (length == 0 || g_pending_error != 0) return;
+  if (length == 0 || pending_error() != 0) return;
   int n = 0;
   const int code = platform_write(f.handle, f.buffer, length, &n);
   if (code != 0) {
     set_pending_error(code);
   } else if (n < length) {
-    set_pending_error(kErrorShortWrite);
+    set_pending_error(kCodeDiskFull);
   }
 }
 
@@ -149,8 +91,9 @@ void put_byte(TextFile& f, uint8_t byte) {
 
 // Opens `name` into `f` by `open` as a file of `mode`; `f` starts closed and
 // empty either way.
-void open_file(TextFile& f, const char* name,
-               int (*open)(const char* name, Handle* handle), uint16_t mode) {
+void open_text_file(TextFile& f, const char* name,
+                    int (*open)(const char* name, Handle* handle),
+                    uint16_t mode) {
   f.mode = kModeClosed;
   f.position = 0;
   f.end = 0;
@@ -209,59 +152,25 @@ void open_file(TextFile& f, const char* name,
   }
 
   if (!convert_token(token, length, &value)) {
-    set_pending_error(kErrorBadNumber);
+    set_pending_error(kCodeBadNumber);
     return 0;
   }
   // A read that failed while the token was collected stays pending, and the
   // rest of the line is left alone.
-  if (g_pending_error == 0) skip_line(f);
+  if (pending_error() == 0) skip_line(f);
   return value;
-}
-
-// An interrupt leaves the output file empty, as a fatal stop does, and ends
-// the process with 255 and no report. Once the answer is whole in the closed
-// file, the run has done its work: the interrupt is ignored, and the run
-// ends with 0. Runs as a signal handler on POSIX.
-void on_interrupt() {
-  if (output_left() == kAnswerWhole) return;
-  empty_output();
-  platform_exit(255);
-}
-
-void write_hex4(char* out, uint16_t value) {
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
-  for (int i = 3; i >= 0; --i) {
-    out[i] = kHexDigits[value & 0xF];
-    value = static_cast<uint16_t>(value >> 4);
-  }
-}
-
-// Copies the text `s` to `out` and gives the position after it.
-char* append(char* out, const char* s) {
-  while (*s != '\0') *out++ = *s++;
-  return out;
 }
 
 }  // namespace
 
-int pending_error() { return g_pending_error; }
-
-void set_pending_error(int code) {
-  g_pending_error = static_cast<uint16_t>(code);
-}
-
-void clear_pending_error() { g_pending_error = 0; }
-
-void prepare_process() { platform_prepare_process(on_interrupt); }
-
 void create_output(TextFile& f, const char* name) {
-  set_output_left(kNothingToEmpty);  // a failed creation leaves no file
-  open_file(f, name, platform_create_output, kModeOutput);
-  if (f.mode == kModeOutput) remember_output(f, name);
+  unguard_output();  // a failed creation leaves no file
+  open_text_file(f, name, platform_create_output, kModeOutput);
+  if (f.mode == kModeOutput) guard_output(f.handle, name);
 }
 
 void open_input(TextFile& f, const char* name) {
-  open_file(f, name, platform_open_input, kModeInput);
+  open_text_file(f, name, platform_open_input, kModeInput);
 }
 
 void open_files(TextFile& in, TextFile& out) {
@@ -272,9 +181,9 @@ void open_files(TextFile& in, TextFile& out) {
 }
 
 int32_t read_line_number(TextFile& f) {
-  if (g_pending_error != 0) return 0;
+  if (pending_error() != 0) return 0;
   if (f.mode != kModeInput) {
-    set_pending_error(kErrorNotInput);
+    set_pending_error(kCodeNotOpenForInput);
     return 0;
   }
 
@@ -322,9 +231,9 @@ bool convert_token(const uint8_t* token, int length, int32_t* value) {
 }
 
 void write_result_line(TextFile& f, int32_t value) {
-  if (g_pending_error != 0) return;
+  if (pending_error() != 0) return;
   if (f.mode != kModeOutput) {
-    set_pending_error(kErrorNotOutput);
+    set_pending_error(kCodeNotOpenForOutput);
     return;
   }
   // The magnitude is taken in unsigned arithmetic so that -2147483648 needs
@@ -347,25 +256,19 @@ void write_result_line(TextFile& f, int32_t value) {
 
 void close_file(TextFile& f) {
   if (f.mode != kModeInput && f.mode != kModeOutput) {
-    set_pending_error(kErrorCloseNotOpen);
+    set_pending_error(kCodeCloseNotOpen);
     return;
   }
-  if (f.mode == kModeOutput) {
+  const bool output = f.mode == kModeOutput;
+  if (output) {
     flush_output(f);
-    // After a failed write the handle is still open, the surest way to
-    // the file.
-    if (g_pending_error != 0) empty_output();
-    // From here on the handle may be gone.
-    if (output_left() == kEmptyThroughHandle) set_output_left(kEmptyByName);
+    output_releasing();
   }
+  // The handle is gone afterwards, even when the close fails, and the
+  // close's code replaces that of a failed write.
   const int code = platform_close(f.handle);
-  if (code != 0) {
-    set_pending_error(code);
-  } else if (f.mode == kModeOutput && g_pending_error == 0) {
-    // An interrupt from now on must neither take the answer away nor turn
-    // the status into 255.
-    set_output_left(kAnswerWhole);
-  }
+  if (code != 0) set_pending_error(code);
+  if (output) output_released(pending_error() == 0);
   f.mode = kModeClosed;
 }
 
@@ -374,48 +277,6 @@ void close_files(TextFile& in, TextFile& out) {
   check(kPlaceCloseInput);
   close_file(out);
   check(kPlaceCloseOutput);
-}
-
-void check(Place place) {
-  if (g_pending_error != 0) fatal_stop(g_pending_error, place);
-}
-
-int format_report(char* out, int code, Place place) {
-  char* p = append(out, "Runtime error ");
-  const uint32_t c = static_cast<uint32_t>(code) & 0xFFFFu;
-  if (c >= 10000) *p++ = static_cast<char>('0' + c / 10000);
-  if (c >= 1000) *p++ = static_cast<char>('0' + c / 1000 % 10);
-  *p++ = static_cast<char>('0' + c / 100 % 10);
-  *p++ = static_cast<char>('0' + c / 10 % 10);
-  *p++ = static_cast<char>('0' + c % 10);
-  p = append(p, " at ");
-  write_hex4(p, place.segment);
-  p[4] = ':';
-  write_hex4(p + 5, place.offset);
-  p = append(p + 9, ".\r\n");
-  return static_cast<int>(p - out);
-}
-
-void fatal_stop(int code, Place place) {
-  // Once the stop has begun, an interrupt can change neither its report nor
-  // its status.
-  platform_hold_interrupts();
-  empty_output();
-  char report[kMaxReportLength];
-  const int length = format_report(report, code, place);
-  // A report that cannot be printed is lost; the exit status still carries
-  // the code.
-  Handle out = 0;
-  if (platform_standard_output(&out)) {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(report);
-    int done = 0;
-    int n = 1;
-    while (done < length && n > 0 &&
-           platform_write(out, bytes + done, length - done, &n) == 0) {
-      done += n;
-    }
-  }
-  platform_exit(code & 0xFF);
 }
 
 }  // namespace tovik

@@ -1,8 +1,8 @@
-// The text layer over the system's real files: the reader's line rules, the
-// converter, the writer, the report and the fatal stop. Every test here
-// runs on every system, Windows included.
+// The text files over the system's real files: the reader's line rules,
+// the converter, the writer and the closing. Every test here runs on every
+// system, Windows included.
 
-#include "textio/textio.h"
+#include "textio/text_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,52 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/codes.h"
+#include "testing/folder_test.h"
+#include "textio/stop.h"
+
 namespace tovik {
 namespace {
 
-// Names the folder of the running test for a death test's child. On Windows
-// that child is a new process that runs the whole test again, and it must
-// find the files its parent made; on POSIX it is a fork and knows them.
-constexpr char kDirVariable[] = "TOVIK_TEXTIO_TEST_DIR";
-
-void set_dir_variable(const std::string& dir) {
-#ifdef _WIN32
-  _putenv_s(kDirVariable, dir.c_str());
-#else
-  setenv(kDirVariable, dir.c_str(), 1);
-#endif
-}
-
-// A fresh folder for the files one test reads and writes.
-class TextIoTest : public ::testing::Test {
+// Each test in a scratch folder of its own.
+class TextFileTest : public testing::FolderTest {
  protected:
-  void SetUp() override {
-    clear_pending_error();
-    if (const char* inherited = getenv(kDirVariable);
-        inherited != nullptr && *inherited != '\0') {
-      dir_ = inherited;
-      return;
-    }
-    namespace fs = std::filesystem;
-    std::random_device seed;
-    for (int attempt = 0; attempt < 100 && dir_.empty(); ++attempt) {
-      const fs::path dir = fs::temp_directory_path() /
-                           ("tovik_textio_" + std::to_string(seed()));
-      if (fs::create_directory(dir)) dir_ = dir.string();
-    }
-    ASSERT_FALSE(dir_.empty());
-    set_dir_variable(dir_);
-  }
-  void TearDown() override {
-    clear_pending_error();
-    set_dir_variable("");
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::string path(const char* name) const {
-    return (std::filesystem::path(dir_) / name).string();
-  }
-
   // Reads `count` numbers from a file holding `bytes`, stopping early when an
   // error becomes pending.
   std::vector<int32_t> read_numbers(const std::string& bytes, int count) {
@@ -78,18 +42,6 @@ class TextIoTest : public ::testing::Test {
     close_file(f);
     return values;
   }
-
-  std::string file_bytes(const char* name) const {
-    return bytes_of(path(name));
-  }
-
-  // Windows removes no file that is still open, so the stream closes here.
-  static std::string bytes_of(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-
-  std::string dir_;
 };
 
 struct TokenCase {
@@ -98,7 +50,7 @@ struct TokenCase {
   int32_t value;
 };
 
-TEST(TextIo, ConvertsTokens) {
+TEST(TextFile, ConvertsTokens) {
   const TokenCase cases[] = {
       {"0", true, 0},
       {"7", true, 7},
@@ -159,7 +111,7 @@ struct ReadCase {
   int error;
 };
 
-TEST_F(TextIoTest, FollowsTheLineRules) {
+TEST_F(TextFileTest, FollowsTheLineRules) {
   const std::string zeros32(32, '0');
   const std::string ctrl_z = "\x1a";
   // 126 blanks put the digits of 12345 on bytes 127 to 131.
@@ -202,7 +154,7 @@ TEST_F(TextIoTest, FollowsTheLineRules) {
       {"32nd byte malformed",
        std::string(31, '0') + "x\r\n",
        {0},
-       kErrorBadNumber},
+       kCodeBadNumber},
       {"number across the 128th byte", straddle, {12345, 9}, 0},
       {"CR LF across the 128th byte", split_crlf, {4, 9}, 0},
       {"CR alone as the 128th byte",
@@ -217,14 +169,14 @@ TEST_F(TextIoTest, FollowsTheLineRules) {
        0},
       {"nine digits", "123456789\r\n7\r\n", {123456789, 7}, 0},
       {"ten digits", "2147483647\r\n7\r\n", {2147483647, 7}, 0},
-      {"ten digits out of range", "2147483648\r\n7\r\n", {0}, kErrorBadNumber},
-      {"nine digits and a letter", "123456789x\r\n", {0}, kErrorBadNumber},
+      {"ten digits out of range", "2147483648\r\n7\r\n", {0}, kCodeBadNumber},
+      {"nine digits and a letter", "123456789x\r\n", {0}, kCodeBadNumber},
       {"digits up to the 128th byte",
        std::string(125, ' ') + "123\r\n9\r\n",
        {123, 9},
        0},
-      {"malformed number", "5\r\n12a\r\n7\r\n", {5, 0}, kErrorBadNumber},
-      {"malformed high byte", "\x80\r\n", {0}, kErrorBadNumber},
+      {"malformed number", "5\r\n12a\r\n7\r\n", {5, 0}, kCodeBadNumber},
+      {"malformed high byte", "\x80\r\n", {0}, kCodeBadNumber},
   };
   for (const ReadCase& c : cases) {
     EXPECT_EQ(read_numbers(c.bytes, static_cast<int>(c.values.size())),
@@ -257,7 +209,7 @@ std::vector<int32_t> read_by_the_rules(const std::string& bytes, int count,
     int32_t value = 0;
     if (!convert_token(token, length, &value)) {
       values.push_back(0);
-      *error = kErrorBadNumber;
+      *error = kCodeBadNumber;
       break;
     }
     values.push_back(value);
@@ -273,7 +225,7 @@ std::vector<int32_t> read_by_the_rules(const std::string& bytes, int count,
 
 // Random texts of short lines, mostly digits and CR LF, that cross the
 // 128-byte blocks in every way, read as the rules say.
-TEST_F(TextIoTest, ReadsRandomLinesAsTheRulesSay) {
+TEST_F(TextFileTest, ReadsRandomLinesAsTheRulesSay) {
   static const char kBytes[] = "0123456789000111\r\n\r\n\r\n \t+-$x\n";
   std::mt19937 random(128);
   for (int round = 0; round < 400; ++round) {
@@ -294,11 +246,11 @@ TEST_F(TextIoTest, ReadsRandomLinesAsTheRulesSay) {
   }
 }
 
-TEST_F(TextIoTest, PendingErrorStopsReadingAndWriting) {
+TEST_F(TextFileTest, PendingErrorStopsReadingAndWriting) {
   std::ofstream(path("in"), std::ios::binary) << "1\r\n2\r\n";
   TextFile f{};
   open_input(f, path("in").c_str());
-  set_pending_error(kErrorBadNumber);
+  set_pending_error(kCodeBadNumber);
   EXPECT_EQ(read_line_number(f), 0);
   clear_pending_error();
   EXPECT_EQ(read_line_number(f), 1);
@@ -309,17 +261,17 @@ TEST_F(TextIoTest, PendingErrorStopsReadingAndWriting) {
   TextFile out{};
   create_output(out, path("out").c_str());
   write_result_line(out, 12);
-  set_pending_error(kErrorBadNumber);
+  set_pending_error(kCodeBadNumber);
   write_result_line(out, 34);
   close_file(out);
   EXPECT_EQ(out.mode, kModeClosed);
-  EXPECT_EQ(pending_error(), kErrorBadNumber);
+  EXPECT_EQ(pending_error(), kCodeBadNumber);
   EXPECT_EQ(file_bytes("out"), "");
 }
 
-TEST_F(TextIoTest, ReportsAFolderAsAccessDenied) {
+TEST_F(TextFileTest, ReportsAFolderAsAccessDenied) {
   TextFile f{};
-  open_input(f, dir_.c_str());
+  open_input(f, dir().c_str());
 #ifdef _WIN32
   // Windows refuses to open a folder as a file.
   EXPECT_EQ(pending_error(), 5);
@@ -334,7 +286,7 @@ TEST_F(TextIoTest, ReportsAFolderAsAccessDenied) {
 #endif
 }
 
-TEST_F(TextIoTest, ReportsOpenFailures) {
+TEST_F(TextFileTest, ReportsOpenFailures) {
   TextFile f{};
   open_input(f, path("missing").c_str());
   EXPECT_EQ(pending_error(), 2);
@@ -345,21 +297,21 @@ TEST_F(TextIoTest, ReportsOpenFailures) {
   EXPECT_NE(f.mode, kModeOutput);
 }
 
-TEST_F(TextIoTest, RejectsOperationsInTheWrongMode) {
+TEST_F(TextFileTest, RejectsOperationsInTheWrongMode) {
   TextFile f{};
   close_file(f);
-  EXPECT_EQ(pending_error(), kErrorCloseNotOpen);
+  EXPECT_EQ(pending_error(), kCodeCloseNotOpen);
   clear_pending_error();
   create_output(f, path("out").c_str());
   read_line_number(f);
-  EXPECT_EQ(pending_error(), kErrorNotInput);
+  EXPECT_EQ(pending_error(), kCodeNotOpenForInput);
   clear_pending_error();
   close_file(f);
   write_result_line(f, 1);
-  EXPECT_EQ(pending_error(), kErrorNotOutput);
+  EXPECT_EQ(pending_error(), kCodeNotOpenForOutput);
 }
 
-TEST_F(TextIoTest, WritesSignedDecimalLines) {
+TEST_F(TextFileTest, WritesSignedDecimalLines) {
   const struct {
     int32_t value;
     const char* bytes;
@@ -382,7 +334,7 @@ TEST_F(TextIoTest, WritesSignedDecimalLines) {
   }
 }
 
-TEST_F(TextIoTest, WritesOutAFullBuffer) {
+TEST_F(TextFileTest, WritesOutAFullBuffer) {
   TextFile f{};
   create_output(f, path("out").c_str());
   std::string expected;
@@ -397,7 +349,7 @@ TEST_F(TextIoTest, WritesOutAFullBuffer) {
   EXPECT_EQ(file_bytes("out"), expected);
 }
 
-TEST_F(TextIoTest, ReportsWriteFailureAtClose) {
+TEST_F(TextFileTest, ReportsWriteFailureAtClose) {
 #ifdef _WIN32
   GTEST_SKIP() << "Windows has no full device like /dev/full";
 #endif
@@ -414,79 +366,10 @@ TEST_F(TextIoTest, ReportsWriteFailureAtClose) {
   EXPECT_EQ(f.mode, kModeClosed);
 }
 
-TEST(TextIo, FormatsTheFatalReport) {
-  const struct {
-    int code;
-    Place place;
-    const char* report;
-  } cases[] = {
-      {2, {0x0001, 0x0002}, "Runtime error 002 at 0001:0002.\r\n"},
-      {106, {0x0002, 0x000A}, "Runtime error 106 at 0002:000A.\r\n"},
-      {200, {0xABCD, 0xEF09}, "Runtime error 200 at ABCD:EF09.\r\n"},
-      {1234, {0x0001, 0x0001}, "Runtime error 1234 at 0001:0001.\r\n"},
-      {65535, {0xFFFF, 0x0000}, "Runtime error 65535 at FFFF:0000.\r\n"},
-  };
-  for (const auto& c : cases) {
-    char out[kMaxReportLength];
-    const int length = format_report(out, c.code, c.place);
-    EXPECT_EQ(std::string(out, length), c.report);
-  }
-}
-
-TEST(TextIo, RejectsAnEmptyToken) {
+TEST(TextFile, RejectsAnEmptyToken) {
   int32_t value = 7;
   EXPECT_FALSE(convert_token(nullptr, 0, &value));
   EXPECT_EQ(value, 7);
-}
-
-// A fatal stop empties the output file that the run created, since whatever
-// reached it is at most part of an answer. While the file is open that goes
-// through its handle, so even a name too long to remember is no obstacle.
-TEST_F(TextIoTest, FatalStopEmptiesTheCreatedOutput) {
-  const std::string long_name = path(std::string(kMaxNameLength, 'x').c_str());
-  const std::string short_name = path("out");
-  for (const std::string& name : {short_name, long_name}) {
-    TextFile f{};
-    create_output(f, name.c_str());
-    ASSERT_EQ(pending_error(), 0);
-    std::ofstream(name, std::ios::binary) << "10";
-    EXPECT_EXIT(fatal_stop(101, kPlaceCloseOutput),
-                testing::ExitedWithCode(101), "");
-    EXPECT_EQ(bytes_of(name), "") << name;
-    close_file(f);
-    std::filesystem::remove(name);
-  }
-}
-
-// Once the output has closed cleanly, an interrupt is ignored: it can
-// neither take the answer away nor make the status 255.
-TEST_F(TextIoTest, InterruptAfterACleanCloseIsIgnored) {
-#ifdef _WIN32
-  GTEST_SKIP() << "raise(SIGINT) does not reach a console handler";
-#else
-  const std::string name = path("out");
-  EXPECT_EXIT(
-      {
-        signal(SIGINT, SIG_DFL);
-        prepare_process();
-        TextFile f{};
-        create_output(f, name.c_str());
-        write_result_line(f, 42);
-        close_file(f);
-        raise(SIGINT);
-        platform_exit(pending_error());
-      },
-      testing::ExitedWithCode(0), "");
-  EXPECT_EQ(file_bytes("out"), "42\r\n");
-#endif
-}
-
-TEST(TextIoDeathTest, FatalStopExitsWithTheCode) {
-  EXPECT_EXIT(fatal_stop(106, kPlaceOpenInput), testing::ExitedWithCode(106),
-              "");
-  set_pending_error(3);
-  EXPECT_EXIT(check(kPlaceCreateOutput), testing::ExitedWithCode(3), "");
-  clear_pending_error();
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 # Installs a build into a scratch prefix and packs it with cpack. Fails
 # unless both hold exactly the files they should, or when lintian finds an
 # error or a warning in a Debian package.
-#   tools/check_install.sh BUILD_DIR STATIC(ON|OFF) PACKAGE(DEB|ZIP|OFF)
+#   tests/install_test.sh BUILD_DIR STATIC(ON|OFF) PACKAGE(DEB|ZIP|OFF)
 # DEB: the program, its manual page, its copyright file and changelog (and,
 # in a static build's package, its lintian overrides). ZIP: tovik.exe, the
 # README, the licence and the manual as plain text, in one folder. OFF: the

@@ -8,6 +8,7 @@
 #include <ios>
 #include <string>
 
+#include "testing/child.h"
 #include "testing/end_to_end.h"
 #include "testing/scratch.h"
 

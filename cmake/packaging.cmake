@@ -1,0 +1,71 @@
+# What `cmake --install` installs and what cpack packs: on Linux the binary,
+# the manual page, the copyright and the changelog, as a Debian package; on
+# Windows tovik.exe in a zip beside the README, the licence and the manual
+# as plain text.
+
+set(CPACK_PACKAGE_NAME tovik)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+if(WIN32)
+  # The Windows zip holds tovik.exe beside the README, the licence and the
+  # manual as plain text.
+  find_program(TOVIK_GROFF groff REQUIRED)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tovik.txt
+    COMMAND ${TOVIK_GROFF} -man -Tascii -P-cbou ${CMAKE_SOURCE_DIR}/doc/tovik.1
+            > ${CMAKE_BINARY_DIR}/tovik.txt
+    DEPENDS ${CMAKE_SOURCE_DIR}/doc/tovik.1 VERBATIM)
+  add_custom_target(tovik_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/tovik.txt)
+  install(TARGETS tovik RUNTIME DESTINATION .)
+  install(FILES README.md LICENSE ${CMAKE_BINARY_DIR}/tovik.txt
+    DESTINATION .)
+else()
+  include(GNUInstallDirs)
+  install(TARGETS tovik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  # The manual page and the changelog are installed compressed, as Debian
+  # wants them; -n keeps the name and time out, so a build gives the same
+  # bytes every time.
+  function(tovik_gzip source output)
+    add_custom_command(OUTPUT ${output}
+      COMMAND gzip -9nc ${source} > ${output}
+      DEPENDS ${source} VERBATIM)
+  endfunction()
+  tovik_gzip(${CMAKE_SOURCE_DIR}/doc/tovik.1 ${CMAKE_BINARY_DIR}/tovik.1.gz)
+  tovik_gzip(${CMAKE_SOURCE_DIR}/packaging/changelog
+    ${CMAKE_BINARY_DIR}/changelog.gz)
+  add_custom_target(tovik_docs ALL
+    DEPENDS ${CMAKE_BINARY_DIR}/tovik.1.gz ${CMAKE_BINARY_DIR}/changelog.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/tovik.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+  # cpack -G DEB packs the same files, and the package's lintian overrides.
+  set(TOVIK_PACKAGE_CONTACT "The tovik developers <tovik@tovik.invalid>"
+    CACHE STRING "The maintainer named in the Debian package")
+  set(CPACK_PACKAGE_CONTACT "${TOVIK_PACKAGE_CONTACT}")
+  string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "tovik reads a pick count, a target sum and a list of item values from"
+    "the DOS text file tovik.in in the current directory, counts the ordered"
+    "ways to make that many picks whose values add up to the target, modulo"
+    "2^32, and writes the count as one CR LF line to tovik.out. A large"
+    "target is mirrored to a smaller one first. Every failure ends in a"
+    "one-line report on standard output and its code as the exit status.")
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  # A cross build's toolchain file names its Debian architecture.
+  if(TOVIK_DEBIAN_ARCHITECTURE)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TOVIK_DEBIAN_ARCHITECTURE})
+  endif()
+  # A static build needs no shared libraries, and says to lintian that it is
+  # static on purpose; a dynamic one gets its dependencies from dpkg-shlibdeps.
+  if(TOVIK_PROGRAM_STATIC)
+    set(CPACK_INSTALLED_DIRECTORIES
+      "${CMAKE_SOURCE_DIR}/packaging/share;usr/share")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  endif()
+endif()
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,106 @@
+# The program: its code as core libraries over one build of the platform
+# layer each, and the tovik binary, built static against musl, static
+# against the system's C library, or dynamic.
+
+# A musl build of the program is always static.
+if(TOVIK_STATIC OR TOVIK_MUSL)
+  set(TOVIK_PROGRAM_STATIC ON)
+else()
+  set(TOVIK_PROGRAM_STATIC OFF)
+endif()
+
+# Flags that only some linkers take: GNU ld's --as-needed, and -static,
+# which macOS refuses for programs.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -Wl,--as-needed TOVIK_LINKER_AS_NEEDED)
+if(TOVIK_PROGRAM_STATIC)
+  check_linker_flag(CXX -static TOVIK_LINKER_STATIC)
+  if(NOT TOVIK_LINKER_STATIC)
+    message(FATAL_ERROR "This linker cannot link a static program.")
+  endif()
+endif()
+
+# A static cross build links every program statically, its tests too, so
+# that they need no libraries of the target under its emulator.
+if(CMAKE_CROSSCOMPILING AND TOVIK_STATIC)
+  add_link_options(-static)
+endif()
+
+# The program's code includes only C library headers and uses nothing from
+# the C++ library, so g++ can build it against musl through musl-gcc's specs
+# file, which swaps in musl's headers, start files and libc.a. The tests
+# still build against the system's C library and C++ library.
+if(TOVIK_MUSL)
+  find_file(TOVIK_MUSL_SPECS musl-gcc.specs
+    PATHS /usr/lib/${CMAKE_SYSTEM_PROCESSOR}-linux-musl /usr/lib/musl/lib
+          /usr/local/musl/lib
+    NO_DEFAULT_PATH)
+  if(NOT TOVIK_MUSL_SPECS)
+    message(FATAL_ERROR "TOVIK_MUSL needs musl-gcc.specs, from Debian's "
+      "musl-tools package: tools/install_packages.sh installs it.")
+  endif()
+  set(TOVIK_MUSL_FLAGS -specs=${TOVIK_MUSL_SPECS})
+endif()
+
+# The program's code has no exceptions and no run-time type information.
+function(tovik_program_code target)
+  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+endfunction()
+
+# The program's code over one build of the platform layer, given as its
+# sources: a system module over what lies beneath it, or the fuzzer's
+# memory module.
+function(tovik_core_library name)
+  add_library(${name} STATIC
+    src/textio/text_file.cc src/textio/stop.cc
+    src/solver/solver.cc src/solver/products.cc ${ARGN})
+  target_include_directories(${name} PUBLIC src)
+  tovik_program_code(${name})
+endfunction()
+
+if(WIN32)
+  set(TOVIK_PLATFORM src/platform/windows.cc)
+else()
+  set(TOVIK_PLATFORM src/platform/posix.cc src/platform/posix_calls.cc)
+endif()
+tovik_core_library(tovik_core ${TOVIK_PLATFORM})
+
+# Builds and links `target` as the program is: static against musl, static
+# against the system's C library, or dynamic without the C++ run-time
+# library, which the program does not use, so that its start-up
+# allocations stay out of the process.
+function(tovik_build_like_the_program target)
+  if(TOVIK_MUSL)
+    target_compile_options(${target} PRIVATE ${TOVIK_MUSL_FLAGS})
+    target_link_options(${target} PRIVATE ${TOVIK_MUSL_FLAGS} -static)
+  elseif(TOVIK_STATIC)
+    target_link_options(${target} PRIVATE -static)
+  elseif(TOVIK_LINKER_AS_NEEDED)
+    target_link_options(${target} PRIVATE -Wl,--as-needed)
+  endif()
+endfunction()
+
+# The program's own build of the core: the tests' one, unless the program is
+# built against musl.
+if(TOVIK_MUSL)
+  tovik_core_library(tovik_core_musl ${TOVIK_PLATFORM})
+  tovik_build_like_the_program(tovik_core_musl)
+  set(TOVIK_PROGRAM_CORE tovik_core_musl)
+else()
+  set(TOVIK_PROGRAM_CORE tovik_core)
+endif()
+
+add_executable(tovik src/solver/main.cc)
+tovik_program_code(tovik)
+target_link_libraries(tovik PRIVATE ${TOVIK_PROGRAM_CORE})
+tovik_build_like_the_program(tovik)
+
+# An optimised program is optimised across its files as well: the reader's
+# checks, the driver's calls into the text layer and the calls beneath the
+# platform layer inline.
+include(CheckIPOSupported)
+check_ipo_supported(RESULT TOVIK_IPO LANGUAGES CXX)
+if(TOVIK_IPO)
+  set_property(TARGET tovik ${TOVIK_PROGRAM_CORE}
+    PROPERTY INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+endif()

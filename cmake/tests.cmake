@@ -1,0 +1,178 @@
+# The tests: the unit tests beside each module, the black-box runs of the
+# real binary in tests/, the fault sweep over the fault build, and the
+# checks of the binary, the manual and the packages, as scripts in tests/.
+# Every test gets the default timeout, a minute, unless it says otherwise.
+
+# A cross build compiles GoogleTest for its target from Debian's googletest
+# sources; a native one uses the system's.
+if(CMAKE_CROSSCOMPILING)
+  set(TOVIK_GTEST_SOURCE /usr/src/googletest CACHE PATH
+    "The GoogleTest sources that a cross build compiles")
+  if(NOT EXISTS ${TOVIK_GTEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "A cross build needs the GoogleTest sources in "
+      "${TOVIK_GTEST_SOURCE}, from Debian's googletest package.")
+  endif()
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${TOVIK_GTEST_SOURCE} googletest EXCLUDE_FROM_ALL)
+  # Its warnings are not the program's to fix.
+  target_compile_options(gtest PRIVATE -w)
+  target_compile_options(gtest_main PRIVATE -w)
+else()
+  find_package(GTest REQUIRED)
+endif()
+include(GoogleTest)
+# Listing the tests of a binary can take a while only under wine, which
+# sets these two in cmake/wine_tests.cmake.
+set(TOVIK_DISCOVERY_TIMEOUT 5)
+set(TOVIK_TEST_FIXTURE)
+
+# Finds a program that a test needs. A missing one stops the configure
+# step, so that no test can quietly go missing from a build.
+function(tovik_require_program variable program package)
+  find_program(${variable} ${program})
+  if(NOT ${variable})
+    message(FATAL_ERROR "The tests need ${program}, from Debian's "
+      "${package} package, and it is missing: tools/install_packages.sh "
+      "installs it (or configure with -DBUILD_TESTING=OFF).")
+  endif()
+endfunction()
+
+# Registers the checks of `script`, a shell script in tests/, as the test
+# `name`, with the arguments that follow.
+function(tovik_script_test name script)
+  add_test(NAME ${name} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/${script} ${ARGN})
+endfunction()
+
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+  include(cmake/wine_tests.cmake)
+endif()
+
+# The unit tests of the program's own code, which run on every system, and
+# on POSIX the black-box runs of the real binary, through the emulator of a
+# cross build. On Windows those run from the build machine, in
+# cmake/wine_tests.cmake.
+add_executable(tovik_tests
+  src/textio/text_file_test.cc
+  src/textio/stop_test.cc
+  src/solver/solver_test.cc
+  src/solver/products_test.cc)
+target_link_libraries(tovik_tests PRIVATE tovik_core GTest::gtest_main)
+if(WIN32)
+  target_sources(tovik_tests PRIVATE src/platform/windows_test.cc)
+else()
+  target_sources(tovik_tests PRIVATE
+    src/platform/posix_test.cc
+    tests/tovik_test.cc
+    tests/faults_test.cc)
+  target_compile_definitions(tovik_tests PRIVATE
+    TOVIK_BINARY="$<TARGET_FILE:tovik>")
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    target_compile_definitions(tovik_tests PRIVATE
+      TOVIK_EMULATOR="${CMAKE_CROSSCOMPILING_EMULATOR}")
+  endif()
+  add_dependencies(tovik_tests tovik)
+endif()
+gtest_discover_tests(tovik_tests NO_PRETTY_VALUES
+  DISCOVERY_TIMEOUT ${TOVIK_DISCOVERY_TIMEOUT}
+  PROPERTIES ${TOVIK_TEST_FIXTURE})
+
+# The fault sweep runs the whole program over the POSIX module with the
+# fault build of the system calls beneath it, which only this test binary
+# links.
+if(NOT WIN32)
+  tovik_core_library(tovik_core_faults src/platform/posix.cc
+    src/platform/posix_faults.cc)
+  add_executable(tovik_fault_tests tests/fault_sweep_test.cc)
+  target_link_libraries(tovik_fault_tests PRIVATE tovik_core_faults
+                        GTest::gtest_main)
+  gtest_discover_tests(tovik_fault_tests)
+endif()
+
+# The x86 binaries choose their products by asking the processor. No
+# function of theirs but the AVX2 products may hold an instruction above
+# the baseline, and under qemu-user they must run on models with and
+# without each feature asked for. Sanitizer and coverage builds, which
+# bring code of their own, are left out.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$"
+   AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize|profile")
+  tovik_script_test(tovik_baseline_instructions baseline_instructions_test.sh
+    ${CMAKE_OBJDUMP} $<TARGET_FILE:tovik>)
+  if(NOT WIN32)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "86$")
+      tovik_require_program(TOVIK_QEMU_X86 qemu-i386-static qemu-user-static)
+    else()
+      tovik_require_program(TOVIK_QEMU_X86 qemu-x86_64-static qemu-user-static)
+    endif()
+    add_executable(tovik_cpu_model_tests tests/cpu_models_test.cc)
+    target_include_directories(tovik_cpu_model_tests PRIVATE src)
+    target_link_libraries(tovik_cpu_model_tests PRIVATE GTest::gtest_main)
+    target_compile_definitions(tovik_cpu_model_tests PRIVATE
+      TOVIK_BINARY="$<TARGET_FILE:tovik>" TOVIK_QEMU="${TOVIK_QEMU_X86}"
+      TOVIK_EXAMPLES="${CMAKE_SOURCE_DIR}/examples")
+    add_dependencies(tovik_cpu_model_tests tovik)
+    gtest_discover_tests(tovik_cpu_model_tests)
+  endif()
+endif()
+
+add_test(NAME tovik_examples
+  COMMAND ${CMAKE_SOURCE_DIR}/examples/run.sh $<TARGET_FILE:tovik>)
+set_tests_properties(tovik_examples PROPERTIES
+  ENVIRONMENT "TOVIK_EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
+  ${TOVIK_TEST_FIXTURE})
+
+tovik_require_program(TOVIK_GROFF groff groff-base)
+tovik_script_test(tovik_manual manual_test.sh
+  ${TOVIK_GROFF} ${CMAKE_SOURCE_DIR}/doc/tovik.1)
+
+# The install holds what it should, and so does the package: on Linux the
+# Debian package, which lintian must accept (cpack needs dpkg and file for
+# it, and dpkg-shlibdeps for a dynamic build's dependencies), and on
+# Windows the zip.
+if(WIN32)
+  set(TOVIK_CHECK_PACKAGE ZIP)
+elseif(CMAKE_SYSTEM_NAME STREQUAL Linux)
+  set(TOVIK_CHECK_PACKAGE DEB)
+  tovik_require_program(TOVIK_DPKG dpkg dpkg)
+  tovik_require_program(TOVIK_FILE file file)
+  tovik_require_program(TOVIK_LINTIAN lintian lintian)
+  if(NOT TOVIK_PROGRAM_STATIC)
+    tovik_require_program(TOVIK_DPKG_SHLIBDEPS dpkg-shlibdeps dpkg-dev)
+  endif()
+else()
+  set(TOVIK_CHECK_PACKAGE OFF)
+endif()
+tovik_script_test(tovik_install install_test.sh
+  ${CMAKE_BINARY_DIR} ${TOVIK_PROGRAM_STATIC} ${TOVIK_CHECK_PACKAGE})
+
+if(TOVIK_FUZZ)
+  # Every seed, and every input that once broke the program, runs once.
+  file(GLOB TOVIK_SEEDS ${CMAKE_SOURCE_DIR}/fuzz/corpus/*)
+  add_test(NAME tovik_fuzz_seeds COMMAND tovik_fuzz ${TOVIK_SEEDS})
+endif()
+
+# A static Linux binary has no program interpreter; a Windows one needs no
+# DLL but the system's own.
+if(WIN32)
+  tovik_script_test(tovik_is_static windows_dlls_test.sh
+    ${CMAKE_OBJDUMP} $<TARGET_FILE:tovik>)
+elseif(TOVIK_PROGRAM_STATIC)
+  tovik_require_program(TOVIK_READELF readelf binutils)
+  tovik_script_test(tovik_is_static static_test.sh
+    ${TOVIK_READELF} $<TARGET_FILE:tovik>)
+endif()
+
+if(TOVIK_MUSL)
+  tovik_script_test(tovik_data_fits_two_pages data_pages_test.sh
+    ${TOVIK_READELF} $<TARGET_FILE:tovik>)
+endif()
+
+# Under valgrind a full-size run must not touch the heap. valgrind sees the
+# allocator only in a dynamically linked binary, and sanitizer builds bring
+# their own and the coverage run-time allocates, so only the plain dynamic
+# builds are watched.
+if(NOT TOVIK_PROGRAM_STATIC AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize|profile")
+  tovik_require_program(TOVIK_VALGRIND valgrind valgrind)
+  tovik_script_test(tovik_no_heap no_heap_test.sh
+    ${TOVIK_VALGRIND} $<TARGET_FILE:tovik>)
+endif()

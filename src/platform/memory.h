@@ -1,0 +1,30 @@
+// Test-only: the memory build of the platform layer, which the fuzzer links
+// in place of a system module. "tovik.in" is a byte string, "tovik.out" and
+// standard output are fixed buffers, and the end of the process returns to
+// run_in_memory().
+
+#ifndef TOVIK_PLATFORM_MEMORY_H_
+#define TOVIK_PLATFORM_MEMORY_H_
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace tovik {
+
+// Runs `program` with "tovik.in" holding `input` and gives the exit status,
+// whether `program` returned it or stopped the process. Any name opened for
+// reading is "tovik.in", and any name created is "tovik.out". Afterwards
+// memory_output() and memory_report() hold what the run wrote to
+// "tovik.out" and to standard output.
+int run_in_memory(int (*program)(), const uint8_t* input, size_t size);
+
+struct MemoryText {
+  const uint8_t* bytes;
+  size_t size;
+};
+MemoryText memory_output();
+MemoryText memory_report();
+
+}  // namespace tovik
+
+#endif  // TOVIK_PLATFORM_MEMORY_H_

@@ -1,0 +1,43 @@
+// The system calls beneath the POSIX module, handed to the system as they
+// are. The program links this file; the fault build links posix_faults.cc
+// in its place.
+
+#include "platform/posix_calls.h"
+
+#include <fcntl.h>
+#include <stddef.h>
+#include <unistd.h>
+
+namespace tovik {
+
+// openat() rather than open(): musl's open() follows an O_CLOEXEC open with
+// an fcntl() for kernels older than 2.6.23, one system call more for each
+// file.
+int sys_open(const char* name, int flags) {
+  return ::openat(AT_FDCWD, name, flags, 0666);
+}
+
+int sys_truncate_by_name(const char* name, int flags) {
+  const int fd = ::openat(AT_FDCWD, name, flags);
+  if (fd < 0) return -1;
+  ::close(fd);
+  return 0;
+}
+
+int sys_dup_above(int fd, int lowest) {
+  return ::fcntl(fd, F_DUPFD_CLOEXEC, lowest);
+}
+
+long sys_read(int fd, uint8_t* buffer, int length) {
+  return ::read(fd, buffer, static_cast<size_t>(length));
+}
+
+long sys_write(int fd, const uint8_t* buffer, int length) {
+  return ::write(fd, buffer, static_cast<size_t>(length));
+}
+
+int sys_close(int fd) { return ::close(fd); }
+
+int sys_truncate(int fd) { return ::ftruncate(fd, 0); }
+
+}  // namespace tovik

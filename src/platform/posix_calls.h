@@ -1,0 +1,42 @@
+// The system calls that the POSIX module makes on the run's files and on
+// standard output, one attempt each, with the system's result and errno.
+//
+// posix.cc makes every such call through these and nothing else, so that a
+// test build can swap what lies beneath it: the program links
+// posix_calls.cc, which hands each one to the system, and the fault build
+// links posix_faults.cc, which makes a chosen one fail. Either way posix.cc
+// itself runs as it is, with its retries, its flags and its mapping.
+
+#ifndef TOVIK_PLATFORM_POSIX_CALLS_H_
+#define TOVIK_PLATFORM_POSIX_CALLS_H_
+
+#include <stdint.h>
+
+namespace tovik {
+
+// openat(AT_FDCWD, name, flags, 0666): opens or creates a file of the run.
+int sys_open(const char* name, int flags);
+
+// openat(AT_FDCWD, name, flags) and close(): truncates the output file by
+// name, with O_TRUNC among `flags`, once its descriptor is gone. Gives 0
+// once the open has succeeded, whatever the close then says, since nothing
+// was written through that descriptor.
+int sys_truncate_by_name(const char* name, int flags);
+
+// fcntl(fd, F_DUPFD_CLOEXEC, lowest): a copy of `fd` numbered `lowest` or
+// above.
+int sys_dup_above(int fd, int lowest);
+
+// read() and write(), of at most `length` bytes.
+long sys_read(int fd, uint8_t* buffer, int length);
+long sys_write(int fd, const uint8_t* buffer, int length);
+
+// close(), which releases `fd` even when it fails, as Linux does.
+int sys_close(int fd);
+
+// ftruncate(fd, 0).
+int sys_truncate(int fd);
+
+}  // namespace tovik
+
+#endif  // TOVIK_PLATFORM_POSIX_CALLS_H_

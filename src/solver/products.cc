@@ -1,0 +1,206 @@
+// The polynomial products of the count: eight-lane kernels compiled from
+// one body for the baseline and, on x86, for AVX2, and the choice between
+// them at the first count.
+
+#include "solver/products.h"
+
+#include <stdint.h>
+#include <string.h>
+
+// On x86 the products are built for AVX2 as well; see ProductSet below.
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define TOVIK_AVX2_PRODUCTS 1
+#include <cpuid.h>
+#endif
+
+namespace tovik {
+namespace {
+
+// Eight 32-bit lanes, added and multiplied as one through the GCC and Clang
+// vector extensions: one instruction each with AVX2, a few without. Rows
+// are loaded into lanes and stored back with memcpy, since a set of lanes
+// may start at any place of a row.
+typedef uint32_t Lanes __attribute__((vector_size(32)));
+constexpr int32_t kLanes = 8;
+
+// The products below step through whole sets of lanes, so they read and
+// write up to kLanes - 1 places past `degree`, and read up to three places
+// before 0, which hold zeros. What lands past `degree` is never read
+// back into a place up to `degree`: a term a[i] * b[j] always goes to
+// out[i + j], so a place past `degree` can only feed places past `degree`.
+// Both work in place, from the top down, so that the count needs no row
+// beyond its two.
+static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= 3);
+
+// GCC and Clang warn that a function giving a 32-byte vector by value has
+// another ABI with AVX2 than without. These helpers are always inlined, so
+// no call to them ever crosses from one to the other.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+[[gnu::always_inline]] inline Lanes load(const uint32_t* p) {
+  Lanes v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline void store(uint32_t* p, Lanes v) {
+  memcpy(p, &v, sizeof v);
+}
+// Copies v into every lane. Written as a shuffle of its first lane, since
+// GCC builds a list of eight copies lane by lane, eight inserts where one
+// broadcast does.
+[[gnu::always_inline]] inline Lanes splat(uint32_t v) {
+  const Lanes first = {v};
+  return __builtin_shufflevector(first, first, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+// a = a * b. The rows of a are taken four at a time, from the top down, so
+// that each set of lanes of the result is loaded and stored once for four
+// terms; a block of four zero coefficients of a costs nothing. A block
+// takes its four coefficients out of a before it adds its terms, which land
+// at its own places and above; the blocks below it have not been touched
+// yet. Below 0, b holds zeros.
+// REQUIRES: a is not b.
+[[gnu::always_inline]] inline void multiply_body(uint32_t* a, const uint32_t* b,
+                                                 int32_t degree) {
+  for (int32_t i = degree & ~3; i >= 0; i -= 4) {
+    const uint32_t c0 = a[i], c1 = a[i + 1], c2 = a[i + 2], c3 = a[i + 3];
+    if ((c0 | c1 | c2 | c3) == 0) continue;
+    a[i] = a[i + 1] = a[i + 2] = a[i + 3] = 0;
+    const Lanes f0 = splat(c0), f1 = splat(c1);
+    const Lanes f2 = splat(c2), f3 = splat(c3);
+    for (int32_t j = 0; i + j <= degree; j += kLanes) {
+      store(a + i + j, load(a + i + j) + f0 * load(b + j) +
+                           f1 * load(b + j - 1) + f2 * load(b + j - 2) +
+                           f3 * load(b + j - 3));
+    }
+  }
+}
+
+// a = a * a, one set of lanes of the result at a time, from the top down:
+// the set at k needs only a[0..k + kLanes - 1], none of which has been
+// replaced yet. Lane l takes each pair a[i] * a[k + l - i] with
+// i < k + l - i once and doubles it, and adds the square of the middle
+// coefficient when k + l is even. With k even, every lane takes the pairs of
+// i below k / 2 in full; of the next four, lane l takes the pair of
+// i = k / 2 + d when l > 2d, and the square when l = 2d.
+[[gnu::always_inline]] inline void square_body(uint32_t* a, int32_t degree) {
+  static_assert(kLanes == 8, "the middle takes four coefficients");
+  const Lanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  for (int32_t k = degree & ~(kLanes - 1); k >= 0; k -= kLanes) {
+    const int32_t half = k / 2;  // a multiple of 4, as k is one of 8
+    Lanes pairs = splat(0);
+    for (int32_t i = 0; i < half; i += 4) {
+      const uint32_t* const j = a + (k - i);  // the partner of a[i]
+      pairs += splat(a[i]) * load(j) + splat(a[i + 1]) * load(j - 1) +
+               splat(a[i + 2]) * load(j - 2) + splat(a[i + 3]) * load(j - 3);
+    }
+    Lanes middle = splat(0);
+    for (uint32_t d = 0; d < 4; ++d) {
+      const Lanes terms = splat(a[half + d]) * load(a + k - half - d);
+      pairs += terms & reinterpret_cast<Lanes>(lane > splat(2 * d));
+      middle += terms & reinterpret_cast<Lanes>(lane == splat(2 * d));
+    }
+    store(a + k, pairs + pairs + middle);
+  }
+}
+
+// The two products are nearly all of the count's work, and their inner
+// loops vectorise. With AVX2 a processor multiplies eight 32-bit lanes at
+// once, where the x86 baseline has no 32-bit vector multiply at all, so on
+// x86 each product is compiled twice from the one body above and the count
+// asks the processor, once, which to run. That earns its place: on the musl
+// build with the baseline forced, the largest input (25 picks, target 300)
+// takes about 377,000 instructions, against 129,000 with AVX2, and the
+// largest of the benchmark's grid 627,000 against 174,000. The choice is a
+// plain pointer: it needs nothing from the loader, so it works in a static
+// binary on any C library.
+struct ProductSet {
+  void (*multiply)(uint32_t* a, const uint32_t* b, int32_t degree);
+  void (*square)(uint32_t* a, int32_t degree);
+};
+
+void multiply_baseline(uint32_t* a, const uint32_t* b, int32_t degree) {
+  multiply_body(a, b, degree);
+}
+void square_baseline(uint32_t* a, int32_t degree) { square_body(a, degree); }
+constexpr ProductSet kBaselineProducts = {multiply_baseline, square_baseline};
+
+#ifdef TOVIK_AVX2_PRODUCTS
+[[gnu::target("avx2")]] void multiply_avx2(uint32_t* a, const uint32_t* b,
+                                           int32_t degree) {
+  multiply_body(a, b, degree);
+}
+[[gnu::target("avx2")]] void square_avx2(uint32_t* a, int32_t degree) {
+  square_body(a, degree);
+}
+constexpr ProductSet kAvx2Products = {multiply_avx2, square_avx2};
+#endif
+
+#ifdef TOVIK_AVX2_PRODUCTS
+// Whether this processor, and the system on it, run AVX2: the processor
+// says so in CPUID leaf 7, and the system saves the 256-bit registers
+// (OSXSAVE, AVX, and the SSE and AVX state bits of XCR0). This asks the
+// processor directly, through the compiler's <cpuid.h>, and only on the
+// first count: __builtin_cpu_supports() brings in a start-up routine that
+// runs a dozen CPUID instructions in every process, and in a virtual
+// machine each one traps to the host.
+//
+// The XCR0 read must stay behind the OSXSAVE test: on a processor whose
+// system has not enabled XSAVE, xgetbv is an illegal instruction. A plain
+// asm with a constant input reads to the compiler as a pure computation,
+// which it may hoist above the test, so the asm is volatile, and the whole
+// check stays a function of its own that runs where it is called.
+[[gnu::noinline]] bool processor_runs_avx2() {
+  // Every i686 or later has CPUID and its leaf 1, and every processor with
+  // AVX has leaf 7, so leaf 1 answers first and nothing asks for the
+  // highest leaf.
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+  __cpuid(1, eax, ebx, ecx, edx);
+  if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return false;
+  unsigned xcr0 = 0, xcr0_high = 0;
+  __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+  constexpr unsigned kSseAndAvxState = 0x6;
+  if ((xcr0 & kSseAndAvxState) != kSseAndAvxState) return false;
+  __cpuid_count(7, 0, eax, ebx, ecx, edx);
+  return (ebx & bit_AVX2) != 0;
+}
+#endif
+
+// The fastest set that this processor runs.
+const ProductSet* best_products() {
+  const ProductSet* best = &kBaselineProducts;
+#ifdef TOVIK_AVX2_PRODUCTS
+  if (processor_runs_avx2()) best = &kAvx2Products;
+#endif
+  return best;
+}
+
+// The set the count uses; chosen at the first count unless a test chose.
+const ProductSet* g_products = nullptr;
+
+const ProductSet& products() {
+  if (g_products == nullptr) g_products = best_products();
+  return *g_products;
+}
+
+}  // namespace
+
+void multiply(uint32_t* a, const uint32_t* b, int32_t degree) {
+  products().multiply(a, b, degree);
+}
+
+void square(uint32_t* a, int32_t degree) { products().square(a, degree); }
+
+// The coefficient of degree `degree` in a * b.
+uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree) {
+  uint32_t total = 0;
+  for (int32_t i = 0; i <= degree; ++i) total += a[i] * b[degree - i];
+  return total;
+}
+
+void use_products(Products set) {
+  g_products =
+      set == Products::kBaseline ? &kBaselineProducts : best_products();
+}
+
+}  // namespace tovik

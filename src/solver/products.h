@@ -1,0 +1,43 @@
+// Products of polynomials whose coefficients wrap modulo 2^32, cut off above
+// a degree: the count's whole heavy work. Each coefficient is the count for
+// one sum.
+//
+// The products step through whole sets of eight lanes, so a row must have
+// kProductMargin zeros before its place 0 and kProductSlack places after
+// `degree`, whatever they hold. What lands past `degree` is never read back
+// into a place up to it.
+
+#ifndef TOVIK_SOLVER_PRODUCTS_H_
+#define TOVIK_SOLVER_PRODUCTS_H_
+
+#include <stdint.h>
+
+namespace tovik {
+
+inline constexpr int kProductMargin = 3;
+inline constexpr int kProductSlack = 7;
+
+// a = a * b, in place, from the top down.
+// REQUIRES: a is not b; 0 <= degree; the rows as above.
+void multiply(uint32_t* a, const uint32_t* b, int32_t degree);
+
+// a = a * a, in place.
+// REQUIRES: 0 <= degree; the row as above.
+void square(uint32_t* a, int32_t degree);
+
+// Gives the coefficient of degree `degree` in a * b alone.
+uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree);
+
+// The versions of the two products: the best one for this processor (AVX2
+// where an x86 processor has it), chosen once at the first product, or the
+// baseline one, which any processor of the target runs.
+enum class Products { kBest, kBaseline };
+
+// Test-only: makes every later product use `set`, so that the tests can run
+// both versions on a processor that would always pick the best one. The
+// program never calls it.
+void use_products(Products set);
+
+}  // namespace tovik
+
+#endif  // TOVIK_SOLVER_PRODUCTS_H_

@@ -1,0 +1,86 @@
+// The polynomial products against a plain schoolbook product, in both
+// versions, at every degree where a set of lanes starts or ends.
+
+#include "solver/products.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tovik {
+namespace {
+
+// A row as the products need it: zeros before place 0, slack after the
+// degree filled with noise, which must never reach a place up to it.
+struct Row {
+  std::vector<uint32_t> places;
+  uint32_t* at0() { return places.data() + kProductMargin; }
+};
+
+Row random_row(int32_t degree, std::mt19937& random) {
+  Row row;
+  row.places.assign(kProductMargin + degree + 1 + kProductSlack, 0);
+  for (int32_t k = 0; k <= degree + kProductSlack; ++k) {
+    // Mostly small counts, now and then a wrapping one or a zero.
+    const uint32_t kind = random() % 8;
+    row.at0()[k] = kind == 0 ? 0 : kind == 1 ? random() : random() % 50;
+  }
+  return row;
+}
+
+std::vector<uint32_t> schoolbook(const uint32_t* a, const uint32_t* b,
+                                 int32_t degree) {
+  std::vector<uint32_t> out(degree + 1, 0);
+  for (int32_t i = 0; i <= degree; ++i) {
+    for (int32_t j = 0; i + j <= degree; ++j) out[i + j] += a[i] * b[j];
+  }
+  return out;
+}
+
+class ProductsTest : public ::testing::TestWithParam<Products> {
+ protected:
+  void SetUp() override { use_products(GetParam()); }
+  void TearDown() override { use_products(Products::kBest); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Versions, ProductsTest,
+                         ::testing::Values(Products::kBest,
+                                           Products::kBaseline),
+                         [](const ::testing::TestParamInfo<Products>& info) {
+                           return info.param == Products::kBest ? "Best"
+                                                                : "Baseline";
+                         });
+
+TEST_P(ProductsTest, MatchTheSchoolbookProduct) {
+  std::mt19937 random(7);
+  for (const int32_t degree : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 299, 300}) {
+    SCOPED_TRACE("degree " + std::to_string(degree));
+    Row a = random_row(degree, random);
+    const Row b = random_row(degree, random);
+    Row b_copy = b;
+
+    const std::vector<uint32_t> product =
+        schoolbook(a.at0(), b_copy.at0(), degree);
+    EXPECT_EQ(top_coefficient(a.at0(), b_copy.at0(), degree), product[degree]);
+    multiply(a.at0(), b_copy.at0(), degree);
+    EXPECT_EQ(std::vector<uint32_t>(a.at0(), a.at0() + degree + 1), product);
+    // b is only read, and the places before 0 stay zero.
+    EXPECT_EQ(
+        std::vector<uint32_t>(b_copy.at0(), b_copy.at0() + degree + 1),
+        std::vector<uint32_t>(b.places.begin() + kProductMargin,
+                              b.places.begin() + kProductMargin + degree + 1));
+    for (int k = 0; k < kProductMargin; ++k) EXPECT_EQ(a.places[k], 0u);
+
+    const std::vector<uint32_t> square_of_b =
+        schoolbook(b_copy.at0(), b_copy.at0(), degree);
+    square(b_copy.at0(), degree);
+    EXPECT_EQ(std::vector<uint32_t>(b_copy.at0(), b_copy.at0() + degree + 1),
+              square_of_b);
+  }
+}
+
+}  // namespace
+}  // namespace tovik

@@ -1,0 +1,58 @@
+// Test helper: a run of the program in a child process, and the outcome it
+// leaves in its scratch folder. POSIX only.
+
+#ifndef TOVIK_TESTING_CHILD_H_
+#define TOVIK_TESTING_CHILD_H_
+
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "testing/scratch.h"
+
+namespace tovik::testing {
+
+struct RunResult {
+  int status;  // the exit status, or -1 when the process did not exit
+  std::string report;
+  bool out_exists;
+  std::string out;
+  unsigned out_mode;  // the permission bits of "tovik.out"
+};
+
+struct Child {
+  pid_t pid;
+  int report_fd;      // the read end of the child's standard output
+  int keyboard = -1;  // the write end of its terminal's input, if it has one
+};
+
+// Collects the report and waits for `child` to end. The output file is read
+// only when it is a plain file.
+inline RunResult finish(const Scratch& scratch, Child child) {
+  RunResult result{};
+  char buffer[256];
+  ssize_t n;
+  while ((n = read(child.report_fd, buffer, sizeof buffer)) > 0) {
+    result.report.append(buffer, n);
+  }
+  close(child.report_fd);
+  if (child.keyboard >= 0) close(child.keyboard);
+  int wait_status = 0;
+  waitpid(child.pid, &wait_status, 0);
+  result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+  result.out_exists = scratch.exists("tovik.out");
+  struct stat info = {};
+  if (stat(scratch.path("tovik.out").c_str(), &info) == 0 &&
+      S_ISREG(info.st_mode)) {
+    result.out = scratch.read("tovik.out");
+    result.out_mode = info.st_mode & 07777;
+  }
+  return result;
+}
+
+}  // namespace tovik::testing
+
+#endif  // TOVIK_TESTING_CHILD_H_

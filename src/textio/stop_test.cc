@@ -1,0 +1,96 @@
+// The fatal stop: its report, its status, and what it and an interrupt
+// leave in the output file. Every test here runs on every system, Windows
+// included, but for those that raise SIGINT.
+
+#include "textio/stop.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+
+#include "platform/platform.h"
+#include "testing/folder_test.h"
+#include "testing/scratch.h"
+#include "textio/places.h"
+#include "textio/text_file.h"
+
+namespace tovik {
+namespace {
+
+using StopTest = testing::FolderTest;
+
+TEST(Stop, FormatsTheFatalReport) {
+  const struct {
+    int code;
+    Place place;
+    const char* report;
+  } cases[] = {
+      {2, {0x0001, 0x0002}, "Runtime error 002 at 0001:0002.\r\n"},
+      {106, {0x0002, 0x000A}, "Runtime error 106 at 0002:000A.\r\n"},
+      {200, {0xABCD, 0xEF09}, "Runtime error 200 at ABCD:EF09.\r\n"},
+      {1234, {0x0001, 0x0001}, "Runtime error 1234 at 0001:0001.\r\n"},
+      {65535, {0xFFFF, 0x0000}, "Runtime error 65535 at FFFF:0000.\r\n"},
+  };
+  for (const auto& c : cases) {
+    char out[kMaxReportLength];
+    const int length = format_report(out, c.code, c.place);
+    EXPECT_EQ(std::string(out, length), c.report);
+  }
+}
+
+// A fatal stop empties the output file that the run created, since whatever
+// reached it is at most part of an answer. While the file is open that goes
+// through its handle, so even a name too long to remember is no obstacle.
+TEST_F(StopTest, FatalStopEmptiesTheCreatedOutput) {
+  const std::string long_name = path(std::string(kMaxNameLength, 'x').c_str());
+  const std::string short_name = path("out");
+  for (const std::string& name : {short_name, long_name}) {
+    TextFile f{};
+    create_output(f, name.c_str());
+    ASSERT_EQ(pending_error(), 0);
+    std::ofstream(name, std::ios::binary) << "10";
+    EXPECT_EXIT(fatal_stop(101, kPlaceCloseOutput),
+                ::testing::ExitedWithCode(101), "");
+    EXPECT_EQ(testing::read_file(name), "") << name;
+    close_file(f);
+    std::filesystem::remove(name);
+  }
+}
+
+// Once the output has closed cleanly, an interrupt is ignored: it can
+// neither take the answer away nor make the status 255.
+TEST_F(StopTest, InterruptAfterACleanCloseIsIgnored) {
+#ifdef _WIN32
+  GTEST_SKIP() << "raise(SIGINT) does not reach a console handler";
+#else
+  const std::string name = path("out");
+  EXPECT_EXIT(
+      {
+        signal(SIGINT, SIG_DFL);
+        prepare_process();
+        TextFile f{};
+        create_output(f, name.c_str());
+        write_result_line(f, 42);
+        close_file(f);
+        raise(SIGINT);
+        platform_exit(pending_error());
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(file_bytes("out"), "42\r\n");
+#endif
+}
+
+TEST(StopDeathTest, FatalStopExitsWithTheCode) {
+  EXPECT_EXIT(fatal_stop(106, kPlaceOpenInput), ::testing::ExitedWithCode(106),
+              "");
+  set_pending_error(3);
+  EXPECT_EXIT(check(kPlaceCreateOutput), ::testing::ExitedWithCode(3), "");
+  clear_pending_error();
+}
+
+}  // namespace
+}  // namespace tovik
