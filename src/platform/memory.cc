@@ -8,7 +8,6 @@
 #include <string.h>
 
 #include <algorithm>
-#include <cstdint>
 
 #include "platform/platform.h"
 

@@ -5,7 +5,6 @@
 #include "platform/posix_calls.h"
 
 #include <fcntl.h>
-#include <stddef.h>
 #include <unistd.h>
 
 namespace tovik {

@@ -4,8 +4,8 @@
 #ifndef TOVIK_TESTING_CHILD_H_
 #define TOVIK_TESTING_CHILD_H_
 
+#include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

@@ -6,7 +6,6 @@
 #define TOVIK_TESTING_LAUNCH_LINUX_H_
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>

@@ -12,7 +12,6 @@
 #include <stdint.h>
 
 #include "platform/platform.h"
-#include "textio/stop.h"
 
 namespace tovik {
 
