@@ -6,23 +6,26 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <signal.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "platform/codes.h"
 #include "platform/platform.h"
 #include "platform/posix_faults.h"
 #include "solver/solver.h"
 #include "testing/child.h"
+#include "testing/report.h"
 #include "testing/scratch.h"
+#include "textio/places.h"
 #include "textio/text_file.h"
 
 namespace tovik {
 namespace {
 
+using testing::report;
 using testing::Scratch;
 
 // The worked example, with text after each number so that the file takes
@@ -71,7 +74,7 @@ enum Call { kCreate, kOpen, kRead, kWrite, kClose };
 
 struct Step {
   Call call;
-  const char* place;
+  Place place;
 };
 
 // The file calls of a normal run on `lines`, in order, with the place that
@@ -79,9 +82,11 @@ struct Step {
 // a byte at a multiple of 128; the place is that of the number whose line
 // holds the byte.
 std::vector<Step> normal_run(const std::vector<std::string>& lines) {
-  static const char* const kNumberPlaces[] = {"0002:0001", "0002:0002",
-                                              "0002:0003", "0002:0005"};
-  std::vector<Step> steps = {{kCreate, "0001:0001"}, {kOpen, "0001:0002"}};
+  static constexpr Place kNumberPlaces[] = {
+      kPlaceReadPickCount, kPlaceReadTarget, kPlaceReadItemCount,
+      kPlaceReadItem};
+  std::vector<Step> steps = {{kCreate, kPlaceCreateOutput},
+                             {kOpen, kPlaceOpenInput}};
   int line_start = 0;
   for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
     const int line_end = line_start + static_cast<int>(lines[line].size()) + 2;
@@ -92,9 +97,9 @@ std::vector<Step> normal_run(const std::vector<std::string>& lines) {
     }
     line_start = line_end;
   }
-  steps.push_back({kClose, "0001:0003"});
-  steps.push_back({kWrite, "0001:0004"});
-  steps.push_back({kClose, "0001:0004"});
+  steps.push_back({kClose, kPlaceCloseInput});
+  steps.push_back({kWrite, kPlaceCloseOutput});
+  steps.push_back({kClose, kPlaceCloseOutput});
   return steps;
 }
 
@@ -135,9 +140,7 @@ TEST(PlatformFaults, EveryCallOfARunFailsCleanly) {
         if (then == SecondFault::kFailingReport) fault.report_error = EIO;
         const testing::RunResult r = run_with_fault(input, fault);
         const int code = expected_code(step.call, error);
-        char expected_report[64];
-        snprintf(expected_report, sizeof expected_report,
-                 "Runtime error %03d at %s.\r\n", code, step.place);
+        const std::string expected_report = report(code, step.place);
         SCOPED_TRACE("call " + std::to_string(i + 1) + ", errno " +
                      std::to_string(error) + ", second fault " +
                      std::to_string(static_cast<int>(then)));
@@ -194,7 +197,7 @@ TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
     fault.truncate_failures = c.truncate_failures;
     const testing::RunResult r = run_with_fault(example_input(), fault);
     EXPECT_EQ(r.status, 101) << c.what;
-    EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n") << c.what;
+    EXPECT_EQ(r.report, report(kCodeDiskFull, kPlaceCloseOutput)) << c.what;
     EXPECT_EQ(r.out, c.out) << c.what;
   }
 }
@@ -207,7 +210,7 @@ TEST(PlatformFaults, FailedCloseIsEmptiedByName) {
   fault.truncate_failures = 1;
   const testing::RunResult r = run_with_fault(example_input(), fault);
   EXPECT_EQ(r.status, 162);
-  EXPECT_EQ(r.report, "Runtime error 162 at 0001:0004.\r\n");
+  EXPECT_EQ(r.report, report(kCodeGeneralFailure, kPlaceCloseOutput));
   EXPECT_EQ(r.out, "");
 }
 
@@ -219,11 +222,11 @@ TEST(PlatformFaults, ReadFailureInsideALine) {
   const struct {
     const char* end_of_block;
     int status;
-    const char* report;
+    std::string report;
   } cases[] = {
-      {"4", 161, "Runtime error 161 at 0002:0001.\r\n"},
-      {"x", 106, "Runtime error 106 at 0002:0001.\r\n"},
-      {"\r", 161, "Runtime error 161 at 0002:0001.\r\n"},
+      {"4", 161, report(kCodeReadFault, kPlaceReadPickCount)},
+      {"x", 106, report(kCodeBadNumber, kPlaceReadPickCount)},
+      {"\r", 161, report(kCodeReadFault, kPlaceReadPickCount)},
   };
   for (const auto& c : cases) {
     const std::string input = std::string(kBufferSize - 2, ' ') + "4" +
@@ -241,7 +244,7 @@ TEST(PlatformFaults, InterruptedReportIsRetried) {
   // and call 4 is the report's write.
   const testing::RunResult r = run_with_fault("x\r\n", failure(4, EINTR));
   EXPECT_EQ(r.status, 106);
-  EXPECT_EQ(r.report, "Runtime error 106 at 0002:0001.\r\n");
+  EXPECT_EQ(r.report, report(kCodeBadNumber, kPlaceReadPickCount));
 }
 
 // An interrupt right after any call of a run, the answer's write and the
@@ -267,11 +270,11 @@ TEST(PlatformFaults, InterruptDuringAFatalStopIsHeldBack) {
     const char* input;
     Fault fault;
     int status;
-    const char* report;
+    std::string report;
   } cases[] = {
-      {"x\r\n", {}, 106, "Runtime error 106 at 0002:0001.\r\n"},
+      {"x\r\n", {}, 106, report(kCodeBadNumber, kPlaceReadPickCount)},
       {"4\r\n17\r\n1\r\n6\r\n", failure(6, EIO), 162,
-       "Runtime error 162 at 0001:0004.\r\n"},
+       report(kCodeGeneralFailure, kPlaceCloseOutput)},
   };
   for (auto c : cases) {
     c.fault.interrupt_report = true;

@@ -19,20 +19,25 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/codes.h"
 #include "testing/child.h"
 #include "testing/end_to_end.h"
+#include "testing/report.h"
 #include "testing/scratch.h"
+#include "textio/places.h"
 
+namespace tovik {
 namespace {
 
-using tovik::testing::finish;
-using tovik::testing::kCannotPrepare;
-using tovik::testing::kWindowsBinary;
-using tovik::testing::lines;
-using tovik::testing::RunOptions;
-using tovik::testing::RunResult;
-using tovik::testing::Scratch;
-using tovik::testing::start_tovik;
+using testing::finish;
+using testing::kCannotPrepare;
+using testing::kWindowsBinary;
+using testing::lines;
+using testing::report;
+using testing::RunOptions;
+using testing::RunResult;
+using testing::Scratch;
+using testing::start_tovik;
 
 const std::string kExample =
     lines({"4", "17", "6", "1", "2", "3", "4", "5", "6"});
@@ -44,10 +49,6 @@ RunResult run_in(void (*arrange)(const Scratch&), const RunOptions& options) {
   scratch.write("tovik.in", kExample);
   if (arrange != nullptr) arrange(scratch);
   return finish(scratch, start_tovik(scratch, options));
-}
-
-std::string report(const char* code, const char* place) {
-  return std::string("Runtime error ") + code + " at " + place + ".\r\n";
 }
 
 // Gives why there is no full device to write to, or nullptr when there is:
@@ -64,7 +65,7 @@ TEST(RealFaults, OutputOnAFullDevice) {
       },
       {});
   EXPECT_EQ(r.status, 101);
-  EXPECT_EQ(r.report, report("101", "0001:0004"));
+  EXPECT_EQ(r.report, report(kCodeDiskFull, kPlaceCloseOutput));
 }
 
 TEST(RealFaults, FilesThatAreFolders) {
@@ -78,7 +79,8 @@ TEST(RealFaults, FilesThatAreFolders) {
   // refuses to open it.
   EXPECT_EQ(r.status, 5);
   EXPECT_EQ(r.report,
-            report("005", kWindowsBinary ? "0001:0002" : "0002:0001"));
+            report(kCodeAccessDenied,
+                   kWindowsBinary ? kPlaceOpenInput : kPlaceReadPickCount));
   EXPECT_EQ(r.out, "");
 
   r = run_in(
@@ -87,7 +89,7 @@ TEST(RealFaults, FilesThatAreFolders) {
       },
       {});
   EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.report, report("005", "0001:0001"));
+  EXPECT_EQ(r.report, report(kCodeAccessDenied, kPlaceCreateOutput));
 }
 
 TEST(RealFaults, MissingPaths) {
@@ -100,7 +102,8 @@ TEST(RealFaults, MissingPaths) {
       },
       {});
   EXPECT_EQ(r.status, kWindowsBinary ? 11 : 3);
-  EXPECT_EQ(r.report, report(kWindowsBinary ? "267" : "003", "0001:0001"));
+  EXPECT_EQ(r.report,
+            report(kWindowsBinary ? 267 : kCodeNoSuchPath, kPlaceCreateOutput));
   if (kWindowsBinary) {
     GTEST_SKIP() << "wine starts a program whose folder is gone in a folder "
                     "of its own choosing";
@@ -115,7 +118,7 @@ TEST(RealFaults, MissingPaths) {
   };
   r = run_in(nullptr, gone);
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.report, report("003", "0001:0001"));
+  EXPECT_EQ(r.report, report(kCodeNoSuchPath, kPlaceCreateOutput));
 }
 
 TEST(RealFaults, TooManyOpenFiles) {
@@ -128,7 +131,7 @@ TEST(RealFaults, TooManyOpenFiles) {
   options.open_files_limit = 4;
   const RunResult r = run_in(nullptr, options);
   EXPECT_EQ(r.status, 4);
-  EXPECT_EQ(r.report, report("004", "0001:0002"));
+  EXPECT_EQ(r.report, report(kCodeTooManyOpenFiles, kPlaceOpenInput));
   EXPECT_TRUE(r.out_exists);
   EXPECT_EQ(r.out, "");
 }
@@ -154,7 +157,7 @@ TEST(RealFaults, AccessDenied) {
   RunResult r = run_in([](const Scratch& s) { s.write("tovik.out", "old"); },
                        read_only_output);
   EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.report, report("005", "0001:0001"));
+  EXPECT_EQ(r.report, report(kCodeAccessDenied, kPlaceCreateOutput));
   EXPECT_EQ(r.out, "old");
 
   RunOptions unreadable_input;
@@ -164,7 +167,7 @@ TEST(RealFaults, AccessDenied) {
   };
   r = run_in(nullptr, unreadable_input);
   EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.report, report("005", "0001:0002"));
+  EXPECT_EQ(r.report, report(kCodeAccessDenied, kPlaceOpenInput));
   EXPECT_TRUE(r.out_exists);
   EXPECT_EQ(r.out, "");
 }
@@ -234,7 +237,7 @@ TEST(RealFaults, ReadOnlyFileSystem) {
   const RunResult r = run_in(nullptr, options);
   ASSERT_NE(r.status, kCannotPrepare) << "the read-only bind mount failed";
   EXPECT_EQ(r.status, 150);
-  EXPECT_EQ(r.report, report("150", "0001:0001"));
+  EXPECT_EQ(r.report, report(kCodeWriteProtected, kPlaceCreateOutput));
   EXPECT_FALSE(r.out_exists);
 }
 
@@ -271,7 +274,7 @@ TEST(RealFaults, FileSizeLimitLeavesNoPartialAnswer) {
     options.file_size_limit = limit;
     const RunResult r = run_in(nullptr, options);
     EXPECT_EQ(r.status, 101) << limit;
-    EXPECT_EQ(r.report, report("101", "0001:0004")) << limit;
+    EXPECT_EQ(r.report, report(kCodeDiskFull, kPlaceCloseOutput)) << limit;
     EXPECT_TRUE(r.out_exists) << limit;
     EXPECT_EQ(r.out, "") << limit;
   }
@@ -313,3 +316,4 @@ TEST(RealFaults, ReportToAPipeWithNoReader) {
 }
 
 }  // namespace
+}  // namespace tovik

@@ -8,19 +8,24 @@
 #include <ios>
 #include <string>
 
+#include "platform/codes.h"
 #include "testing/child.h"
 #include "testing/end_to_end.h"
+#include "testing/report.h"
 #include "testing/scratch.h"
+#include "textio/places.h"
 
+namespace tovik {
 namespace {
 
-using tovik::testing::Child;
-using tovik::testing::finish;
-using tovik::testing::lines;
-using tovik::testing::run_tovik;
-using tovik::testing::RunResult;
-using tovik::testing::Scratch;
-using tovik::testing::start_tovik;
+using testing::Child;
+using testing::finish;
+using testing::lines;
+using testing::report;
+using testing::run_tovik;
+using testing::RunResult;
+using testing::Scratch;
+using testing::start_tovik;
 
 std::string repeated_lines(const char* number, int count) {
   std::string text;
@@ -93,45 +98,45 @@ struct FatalCase {
   const char* what;
   std::string input;
   int status;
-  const char* report;
+  std::string report;
 };
 
 TEST(Tovik, StopsWithAReport) {
   const FatalCase cases[] = {
       {"malformed pick count", lines({"abc"}), 106,
-       "Runtime error 106 at 0002:0001.\r\n"},
+       report(kCodeBadNumber, kPlaceReadPickCount)},
       {"malformed target", lines({"2", "5x"}), 106,
-       "Runtime error 106 at 0002:0002.\r\n"},
+       report(kCodeBadNumber, kPlaceReadTarget)},
       {"malformed item", lines({"2", "5", "3", "1", "2.0"}), 106,
-       "Runtime error 106 at 0002:0005.\r\n"},
+       report(kCodeBadNumber, kPlaceReadItem)},
       {"no items", lines({"2", "5", "0"}), 200,
-       "Runtime error 200 at 0002:0008.\r\n"},
+       report(kCodeDivisionByZero, kPlaceTargetByCap)},
       {"largest usable item 0", lines({"2", "3", "2", "5", "0"}), 200,
-       "Runtime error 200 at 0002:0008.\r\n"},
+       report(kCodeDivisionByZero, kPlaceTargetByCap)},
       {"no picks, target 0", lines({"0", "0", "3", "1", "2", "3"}), 200,
-       "Runtime error 200 at 0002:0008.\r\n"},
+       report(kCodeDivisionByZero, kPlaceTargetByCap)},
       {"LF-only lines", "2\n5\n3\n1\n2\n3\n", 200,
-       "Runtime error 200 at 0002:0008.\r\n"},
+       report(kCodeDivisionByZero, kPlaceTargetByCap)},
       {"26 picks", lines({"26", "5", "1", "1"}), 201,
-       "Runtime error 201 at 0002:0004.\r\n"},
+       report(kCodeOutOfLimits, kPlaceProblemLimits)},
       {"negative picks", lines({"-1", "5", "1", "1"}), 201,
-       "Runtime error 201 at 0002:0004.\r\n"},
+       report(kCodeOutOfLimits, kPlaceProblemLimits)},
       {"negative target", lines({"2", "-1", "1", "1"}), 201,
-       "Runtime error 201 at 0002:0004.\r\n"},
+       report(kCodeOutOfLimits, kPlaceProblemLimits)},
       {"1001 items", lines({"2", "5", "1001", "1"}), 201,
-       "Runtime error 201 at 0002:0004.\r\n"},
+       report(kCodeOutOfLimits, kPlaceProblemLimits)},
       {"negative item count", lines({"2", "5", "-1"}), 201,
-       "Runtime error 201 at 0002:0004.\r\n"},
+       report(kCodeOutOfLimits, kPlaceProblemLimits)},
       {"item above 1000", lines({"2", "5", "2", "1", "1001"}), 201,
-       "Runtime error 201 at 0002:0006.\r\n"},
+       report(kCodeOutOfLimits, kPlaceItemLimits)},
       {"negative item", lines({"2", "5", "2", "-1", "1"}), 201,
-       "Runtime error 201 at 0002:0006.\r\n"},
+       report(kCodeOutOfLimits, kPlaceItemLimits)},
       {"malformed before limits", lines({"26", "5", "x"}), 106,
-       "Runtime error 106 at 0002:0003.\r\n"},
+       report(kCodeBadNumber, kPlaceReadItemCount)},
       {"target above 300 to count", lines({"2", "301", "2", "200", "200"}), 201,
-       "Runtime error 201 at 0002:0009.\r\n"},
+       report(kCodeOutOfLimits, kPlaceSumLimit)},
       {"mirrored target still above 300", lines({"25", "24000", "1", "1000"}),
-       201, "Runtime error 201 at 0002:0009.\r\n"},
+       201, report(kCodeOutOfLimits, kPlaceSumLimit)},
   };
   for (const FatalCase& c : cases) {
     const RunResult r = run_tovik(c.input);
@@ -147,7 +152,7 @@ TEST(Tovik, MissingInputLeavesEmptyOutput) {
   scratch.write("tovik.out", "stale");
   const RunResult r = finish(scratch, start_tovik(scratch, {}));
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.report, "Runtime error 002 at 0001:0002.\r\n");
+  EXPECT_EQ(r.report, report(kCodeNoSuchFile, kPlaceOpenInput));
   EXPECT_TRUE(r.out_exists);
   EXPECT_EQ(r.out, "");
 }
@@ -315,3 +320,4 @@ TEST(Tovik, IgnoredInterruptStaysIgnored) {
 }
 
 }  // namespace
+}  // namespace tovik

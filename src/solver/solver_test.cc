@@ -1,3 +1,7 @@
+// The count against its definition: the item-by-item recursion over the
+// same state, in both versions of the products, and the reflection, the
+// reading of items and the division that the driver runs before it.
+
 #include "solver/solver.h"
 
 #include <gtest/gtest.h>
