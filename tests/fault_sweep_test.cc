@@ -43,10 +43,12 @@ std::vector<std::string> example_lines() {
 }
 
 // Runs the program in a child process, in a fresh folder holding `input`,
-// with `fault` injected. A status of 77 means the run never reached the
-// fault's call.
-testing::RunResult run_with_fault(const std::string& input,
-                                  const Fault& fault) {
+// with `fault` injected and, when `closed_stream` is a standard stream,
+// that stream closed. A status of 77 means the run never reached the
+// fault's call; a run that takes ten seconds is ended by SIGALRM, and its
+// status is -1.
+testing::RunResult run_with_fault(const std::string& input, const Fault& fault,
+                                  int closed_stream = -1) {
   Scratch scratch;
   scratch.write("tovik.in", input);
   int report[2];
@@ -60,6 +62,8 @@ testing::RunResult run_with_fault(const std::string& input,
     // which the program would keep.
     signal(SIGINT, SIG_DFL);
     if (chdir(scratch.dir().c_str()) != 0) _exit(126);
+    alarm(10);
+    if (closed_stream >= 0) close(closed_stream);
     inject_fault(fault);
     const int status = run();
     platform_exit(fault_fired() ? status : 77);
@@ -136,7 +140,10 @@ TEST(PlatformFaults, EveryCallOfARunFailsCleanly) {
       for (size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
         Fault fault = failure(static_cast<int>(i + 1), error);
-        if (then == SecondFault::kFailingEmpties) fault.truncate_error = EIO;
+        if (then == SecondFault::kFailingEmpties) {
+          fault.truncate_error = EIO;
+          fault.truncate_by_name_error = EIO;
+        }
         if (then == SecondFault::kFailingReport) fault.report_error = EIO;
         const testing::RunResult r = run_with_fault(input, fault);
         const int code = expected_code(step.call, error);
@@ -177,24 +184,31 @@ TEST(PlatformFaults, InterruptedCallsAreRetried) {
 }
 
 // Half of the answer's write reaches the file; the file is emptied through
-// its handle, and by name once the handle is gone if that failed.
+// its handle, and by name if that fails. An interrupted attempt either way
+// is made again.
 TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
   const struct {
     const char* what;
     int truncate_error;
     int truncate_failures;
+    int by_name_error;
+    int by_name_failures;
     const char* out;
   } cases[] = {
-      {"emptied through the handle", 0, 0, ""},
-      {"interrupted empty made again", EINTR, 1, ""},
-      {"emptied by name after the close", EIO, 1, ""},
-      {"no way to empty it", EIO, INT_MAX, "10"},
+      {"emptied through the handle", 0, 0, 0, 0, ""},
+      {"interrupted empty made again, though by name would fail", EINTR, 1, EIO,
+       INT_MAX, ""},
+      {"emptied by name when the handle fails", EIO, INT_MAX, 0, 0, ""},
+      {"interrupted empty by name made again", EIO, INT_MAX, EINTR, 1, ""},
+      {"no way to empty it", EIO, INT_MAX, EIO, INT_MAX, "10"},
   };
   for (const auto& c : cases) {
     // Call 8 is the write of the answer.
     Fault fault = {.call = 8, .event = Event::kShortWrite};
     fault.truncate_error = c.truncate_error;
     fault.truncate_failures = c.truncate_failures;
+    fault.truncate_by_name_error = c.by_name_error;
+    fault.truncate_by_name_failures = c.by_name_failures;
     const testing::RunResult r = run_with_fault(example_input(), fault);
     EXPECT_EQ(r.status, 101) << c.what;
     EXPECT_EQ(r.report, report(kCodeDiskFull, kPlaceCloseOutput)) << c.what;
@@ -206,8 +220,20 @@ TEST(PlatformFaults, FailedCloseIsEmptiedByName) {
   // Call 9 closes the output after the whole answer reached it. The empty
   // by name is interrupted once and made again.
   Fault fault = failure(9, EIO);
-  fault.truncate_error = EINTR;
-  fault.truncate_failures = 1;
+  fault.truncate_by_name_error = EINTR;
+  fault.truncate_by_name_failures = 1;
+  const testing::RunResult r = run_with_fault(example_input(), fault);
+  EXPECT_EQ(r.status, 162);
+  EXPECT_EQ(r.report, report(kCodeGeneralFailure, kPlaceCloseOutput));
+  EXPECT_EQ(r.out, "");
+}
+
+// When the answer's write fails and the close fails too, the close's code
+// is the one reported.
+TEST(PlatformFaults, FailedCloseReplacesTheWritesCode) {
+  Fault fault = failure(8, ENOSPC);
+  fault.second_call = 9;
+  fault.second_error = EIO;
   const testing::RunResult r = run_with_fault(example_input(), fault);
   EXPECT_EQ(r.status, 162);
   EXPECT_EQ(r.report, report(kCodeGeneralFailure, kPlaceCloseOutput));
@@ -218,7 +244,8 @@ TEST(PlatformFaults, ReadFailureInsideALine) {
   // The first 128-byte block ends inside the pick count's line, and the
   // second read, for the rest of it, fails. What was collected is still
   // converted, so a malformed part replaces the read's code by 106. After a
-  // CR the read looks for a LF, and its failure stays pending.
+  // CR the read looks for a LF, and its failure stays pending. Either way
+  // the input is not read again.
   const struct {
     const char* end_of_block;
     int status;
@@ -231,7 +258,10 @@ TEST(PlatformFaults, ReadFailureInsideALine) {
   for (const auto& c : cases) {
     const std::string input = std::string(kBufferSize - 2, ' ') + "4" +
                               c.end_of_block + "\n17\r\n1\r\n6\r\n";
-    const testing::RunResult r = run_with_fault(input, failure(4, EIO));
+    // A read after the failed one would fail with another code.
+    Fault fault = failure(4, EIO);
+    fault.later_read_error = ENXIO;
+    const testing::RunResult r = run_with_fault(input, fault);
     SCOPED_TRACE(c.end_of_block);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.report, c.report);
@@ -283,6 +313,64 @@ TEST(PlatformFaults, InterruptDuringAFatalStopIsHeldBack) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.report, c.report);
     EXPECT_EQ(r.out, "");
+  }
+}
+
+// A created file that lands on a standard stream's number, closed here with
+// no /dev/null to fill it, is moved above it. When the move fails, its own
+// error is reported, not that of the close that follows it.
+TEST(PlatformFaults, FailedMoveIsReportedByItsOwnError) {
+  Fault fault = failure(1, EACCES);  // opening /dev/null for standard input
+  fault.move_error = EMFILE;
+  fault.second_call = 3;  // the close of the created file's first number
+  fault.second_error = EIO;
+  const testing::RunResult r =
+      run_with_fault(example_input(), fault, STDIN_FILENO);
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.report, report(kCodeTooManyOpenFiles, kPlaceCreateOutput));
+  EXPECT_TRUE(r.out_exists);
+  EXPECT_EQ(r.out, "");
+}
+
+// Standard output may take only a few bytes at a time, or none: the report
+// then arrives whole and once, or the stop ends with its code instead of
+// waiting.
+TEST(PlatformFaults, ReportThroughShortWrites) {
+  const struct {
+    int bytes_per_write;
+    const char* report;
+  } cases[] = {
+      {1, "Runtime error 106 at 0002:0001.\r\n"},
+      {3, "Runtime error 106 at 0002:0001.\r\n"},
+      {0, ""},
+  };
+  for (const auto& c : cases) {
+    Fault fault;
+    fault.report_bytes_per_write = c.bytes_per_write;
+    const testing::RunResult r = run_with_fault("x\r\n", fault);
+    SCOPED_TRACE(c.bytes_per_write);
+    EXPECT_EQ(r.status, 106);
+    EXPECT_EQ(r.report, c.report);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// An interrupt once the whole answer is written, before the close, empties
+// the file: by name at once when truncating through the handle fails.
+TEST(PlatformFaults, InterruptBeforeTheCloseEmptiesTheAnswer) {
+  for (const int error : {EIO, EROFS, EACCES}) {
+    for (const bool by_name_fails : {false, true}) {
+      Fault fault = {.call = 8, .event = Event::kInterrupt};
+      fault.truncate_error = error;
+      if (by_name_fails) fault.truncate_by_name_error = error;
+      const testing::RunResult r = run_with_fault(example_input(), fault);
+      SCOPED_TRACE("errno " + std::to_string(error) +
+                   (by_name_fails ? ", by name too" : ""));
+      EXPECT_EQ(r.status, 255);
+      EXPECT_EQ(r.report, "");
+      // Only when every way fails does the answer stay.
+      EXPECT_EQ(r.out, by_name_fails ? "104\r\n" : "");
+    }
   }
 }
 

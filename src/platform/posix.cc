@@ -186,7 +186,7 @@ void platform_prepare_process(void (*on_interrupt)()) {
   if (::poll(streams, 3, 0) < 0) return;
   for (const struct pollfd& stream : streams) {
     const bool closed = (stream.revents & POLLNVAL) != 0;
-    if (closed && ::open("/dev/null", O_RDWR) < 0) return;
+    if (closed && sys_open("/dev/null", O_RDWR) < 0) return;
   }
 }
 

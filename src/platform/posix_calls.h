@@ -14,7 +14,8 @@
 
 namespace tovik {
 
-// openat(AT_FDCWD, name, flags, 0666): opens or creates a file of the run.
+// openat(AT_FDCWD, name, flags, 0666): opens or creates a file of the run,
+// or /dev/null in place of a closed standard stream.
 int sys_open(const char* name, int flags);
 
 // openat(AT_FDCWD, name, flags) and close(): truncates the output file by

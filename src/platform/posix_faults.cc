@@ -18,14 +18,20 @@ namespace {
 enum class Injected { kNothing, kFailure, kShortWrite, kInterrupt };
 
 Fault g_fault = {};
-int g_calls_left = 0;  // counted calls until the fault; 0 when none is due
+int g_calls = 0;  // the counted calls so far
 bool g_fired = false;
 int g_truncate_failures_left = 0;
+int g_truncate_by_name_failures_left = 0;
 bool g_report_interrupted = false;
 
 // Counts one call and gives what happens to it. A failure sets errno.
 Injected next_call() {
-  if (g_calls_left == 0 || --g_calls_left != 0) return Injected::kNothing;
+  ++g_calls;
+  if (g_calls == g_fault.second_call) {
+    errno = g_fault.second_error;
+    return Injected::kFailure;
+  }
+  if (g_calls != g_fault.call) return Injected::kNothing;
   g_fired = true;
   switch (g_fault.event) {
     case Event::kShortWrite:
@@ -44,13 +50,11 @@ void after_call(Injected injected) {
   if (injected == Injected::kInterrupt) raise(SIGINT);
 }
 
-// Gives true, with errno set, when this attempt to truncate must fail.
-bool truncate_fails() {
-  if (g_fault.truncate_error == 0 || g_truncate_failures_left == 0) {
-    return false;
-  }
-  --g_truncate_failures_left;
-  errno = g_fault.truncate_error;
+// Gives true, with errno set to `error`, while `failures_left` lasts.
+bool fails(int error, int& failures_left) {
+  if (error == 0 || failures_left == 0) return false;
+  --failures_left;
+  errno = error;
   return true;
 }
 
@@ -71,9 +75,10 @@ bool report_write_fails(int fd) {
 
 void inject_fault(const Fault& fault) {
   g_fault = fault;
-  g_calls_left = fault.call;
+  g_calls = 0;
   g_fired = false;
   g_truncate_failures_left = fault.truncate_failures;
+  g_truncate_by_name_failures_left = fault.truncate_by_name_failures;
   g_report_interrupted = false;
 }
 
@@ -88,7 +93,9 @@ int sys_open(const char* name, int flags) {
 }
 
 int sys_truncate_by_name(const char* name, int flags) {
-  if (truncate_fails()) return -1;
+  if (fails(g_fault.truncate_by_name_error, g_truncate_by_name_failures_left)) {
+    return -1;
+  }
   const int fd = ::openat(AT_FDCWD, name, flags);
   if (fd < 0) return -1;
   ::close(fd);
@@ -96,12 +103,21 @@ int sys_truncate_by_name(const char* name, int flags) {
 }
 
 int sys_dup_above(int fd, int lowest) {
+  if (g_fault.move_error != 0) {
+    errno = g_fault.move_error;
+    return -1;
+  }
   return ::fcntl(fd, F_DUPFD_CLOEXEC, lowest);
 }
 
 long sys_read(int fd, uint8_t* buffer, int length) {
+  const bool after_the_fault = g_fired;
   const Injected injected = next_call();
   if (injected == Injected::kFailure) return -1;
+  if (after_the_fault && g_fault.later_read_error != 0) {
+    errno = g_fault.later_read_error;
+    return -1;
+  }
   const long n = ::read(fd, buffer, static_cast<size_t>(length));
   after_call(injected);
   return n;
@@ -111,7 +127,12 @@ long sys_write(int fd, const uint8_t* buffer, int length) {
   const Injected injected = next_call();
   if (injected == Injected::kFailure || report_write_fails(fd)) return -1;
   if (injected == Injected::kShortWrite) length /= 2;
-  const long n = ::write(fd, buffer, static_cast<size_t>(length));
+  if (fd == STDOUT_FILENO && g_fault.report_bytes_per_write >= 0 &&
+      length > g_fault.report_bytes_per_write) {
+    length = g_fault.report_bytes_per_write;
+  }
+  const long n =
+      length == 0 ? 0 : ::write(fd, buffer, static_cast<size_t>(length));
   after_call(injected);
   return n;
 }
@@ -127,7 +148,7 @@ int sys_close(int fd) {
 }
 
 int sys_truncate(int fd) {
-  if (truncate_fails()) return -1;
+  if (fails(g_fault.truncate_error, g_truncate_failures_left)) return -1;
   return ::ftruncate(fd, 0);
 }
 

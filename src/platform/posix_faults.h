@@ -16,21 +16,35 @@ enum class Event {
   kInterrupt,   // the call succeeds, and SIGINT arrives right after it
 };
 
-// Counting from 1 at the next open, read, write or close (of the run's
-// files and of standard output; a call made again after an interruption
-// counts again), call number `call` meets `event`. A close that fails has
-// still released its descriptor, as on Linux. Truncating, by handle or by
-// name, and moving a descriptor are not counted.
+// The calls are counted from 1 at inject_fault(): every open (of the run's
+// files, and of /dev/null for a closed standard stream), read, write (of
+// the run's files and of standard output) and close, and a call made again
+// after an interruption counts again. Truncating, by handle or by name,
+// and moving a descriptor are not counted. A close that fails has still
+// released its descriptor, as on Linux.
 struct Fault {
-  int call = 0;  // 0: no call is struck
+  int call = 0;  // the struck call; 0: none
   Event event = Event::kFailure;
   int error = 0;
-  // The first `truncate_failures` attempts to truncate a file fail with
-  // `truncate_error`.
+  // A later call that fails too, with `second_error`; 0: none.
+  int second_call = 0;
+  int second_error = 0;
+  // Every read after the struck call fails with this errno; 0: none.
+  int later_read_error = 0;
+  // The first `truncate_failures` attempts to truncate the output through
+  // its handle fail with `truncate_error`, and the first
+  // `truncate_by_name_failures` by name with `truncate_by_name_error`.
   int truncate_error = 0;
   int truncate_failures = INT_MAX;
+  int truncate_by_name_error = 0;
+  int truncate_by_name_failures = INT_MAX;
+  // Moving a descriptor above the standard streams fails with this errno.
+  int move_error = 0;
   // Every write to standard output fails with this errno.
   int report_error = 0;
+  // Every write to standard output stores at most this many bytes, when
+  // not negative: 0 stores none.
+  int report_bytes_per_write = -1;
   // SIGINT arrives as the first write to standard output begins.
   bool interrupt_report = false;
 };
@@ -38,7 +52,7 @@ struct Fault {
 // Plans `fault` for the calls from now on, in place of any earlier one.
 void inject_fault(const Fault& fault);
 
-// Whether the planned call has happened yet.
+// Whether the struck call has happened yet.
 bool fault_fired();
 
 }  // namespace tovik

@@ -39,8 +39,9 @@ void prepare_process();
 // Before the output file is created: this run has no file to empty yet.
 void unguard_output();
 // Once the output file `name` is created with `handle`: from now on a fatal
-// stop or an interrupt empties it, through the handle while it is open and
-// by name (if the name has at most kMaxNameLength bytes) once it is gone.
+// stop or an interrupt empties it, through the handle while it is open, and
+// by name (if the name has at most kMaxNameLength bytes) once it is gone or
+// when that fails.
 void guard_output(Handle handle, const char* name);
 // Right before the output's handle is released: after a failed write (an
 // error is pending) empties the file through the handle at once, the
