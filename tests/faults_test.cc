@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -29,6 +30,7 @@
 namespace tovik {
 namespace {
 
+using testing::Child;
 using testing::finish;
 using testing::kCannotPrepare;
 using testing::kWindowsBinary;
@@ -313,6 +315,103 @@ TEST(RealFaults, ReportToAPipeWithNoReader) {
     close(fds[0]);
     return dup2(fds[1], STDOUT_FILENO) == STDOUT_FILENO;
   });
+}
+
+// Creating "tovik.out" fails, and standard input is a writable file of the
+// user's, as `tovik <>notes.txt` gives: the stop empties nothing that the
+// run did not create.
+TEST(RealFaults, FailedCreationTouchesNoOtherFile) {
+  Scratch scratch;
+  scratch.write("tovik.in", kExample);
+  scratch.write("notes.txt", "keep me\r\n");
+  ASSERT_EQ(mkdir(scratch.path("tovik.out").c_str(), 0700), 0);
+  RunOptions options;
+  options.prepare = [](const Scratch&) {
+    const int fd = open("notes.txt", O_RDWR);
+    return fd >= 0 && dup2(fd, STDIN_FILENO) == STDIN_FILENO && close(fd) == 0;
+  };
+  const RunResult r = finish(scratch, start_tovik(scratch, options));
+  ASSERT_NE(r.status, kCannotPrepare);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.report, report(kCodeAccessDenied, kPlaceCreateOutput));
+  EXPECT_EQ(scratch.read("notes.txt"), "keep me\r\n");
+}
+
+// The output is opened for writing only, so a write-only "tovik.out" of the
+// user's own is replaced.
+TEST(RealFaults, WriteOnlyOutputIsReplaced) {
+  if (geteuid() != 0) GTEST_SKIP() << "switching to user 65534 needs root";
+  if (kWindowsBinary) {
+    GTEST_SKIP() << "wine runs only in a wine prefix of the user's own";
+  }
+  RunOptions options;
+  options.prepare = [](const Scratch& s) {
+    const std::string out = s.path("tovik.out");
+    return chmod(s.dir().c_str(), 0755) == 0 &&
+           chown(out.c_str(), 65534, 65534) == 0 &&
+           chmod(out.c_str(), 0222) == 0 && become_nobody();
+  };
+  const RunResult r =
+      run_in([](const Scratch& s) { s.write("tovik.out", "old"); }, options);
+  ASSERT_NE(r.status, kCannotPrepare);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.report, "");
+  EXPECT_EQ(r.out, "104\r\n");
+}
+
+// With one standard stream closed, and no /dev/null to fill its gap, no file
+// of the run takes its number: each is moved above the standard streams.
+TEST(RealFaults, NoFileTakesAClosedStreamsNumber) {
+  if (const char* why = no_private_mounts()) GTEST_SKIP() << why;
+  if (const char* why = testing::no_descriptor_view()) GTEST_SKIP() << why;
+  for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+    SCOPED_TRACE("stream " + std::to_string(stream));
+    Scratch scratch;
+    const int input = testing::make_waiting_fifo(scratch, "tovik.in");
+    ASSERT_GE(input, 0);
+    RunOptions options;
+    options.close_stdin = stream == STDIN_FILENO;
+    options.close_stdout = stream == STDOUT_FILENO;
+    options.close_stderr = stream == STDERR_FILENO;
+    options.prepare = hide_devices;
+    const Child child = start_tovik(scratch, options);
+    // The program waits on its input once both files are open.
+    EXPECT_TRUE(testing::wait_for_both_files(child, scratch));
+    EXPECT_EQ(testing::descriptor_target(child.pid, stream), "");
+    kill(child.pid, SIGINT);
+    const RunResult r = finish(scratch, child);
+    close(input);
+    ASSERT_NE(r.status, kCannotPrepare)
+        << "the empty /dev could not be mounted";
+    EXPECT_EQ(r.status, 255);
+  }
+}
+
+// "tovik.out" is a FIFO whose reader has gone by the time a fatal stop
+// empties it: truncating through the handle fails, and emptying by name
+// must not wait for a reader that never comes.
+TEST(RealFaults, EmptyingAFifoWithoutAReaderDoesNotWait) {
+  if (kWindowsBinary) GTEST_SKIP() << "Windows has no FIFOs";
+  Scratch scratch;
+  ASSERT_EQ(mkfifo(scratch.path("tovik.out").c_str(), 0600), 0);
+  const int reader =
+      open(scratch.path("tovik.out").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const int input = testing::make_waiting_fifo(scratch, "tovik.in");
+  ASSERT_GE(input, 0);
+  const Child child = start_tovik(scratch, {});
+  // Until a writer opens the FIFO, a read gives the end of the file; after,
+  // it finds no data yet.
+  char byte;
+  for (int i = 0; i < 5000 && read(reader, &byte, 1) == 0; ++i) usleep(1000);
+  close(reader);
+  ASSERT_EQ(write(input, "x\r\n", 3), 3);
+  const bool ended = testing::ends_within(child, 10);
+  const RunResult r = finish(scratch, child);
+  close(input);
+  EXPECT_TRUE(ended) << "the stop waited for a reader";
+  EXPECT_EQ(r.status, 106);
+  EXPECT_EQ(r.report, report(kCodeBadNumber, kPlaceReadPickCount));
 }
 
 }  // namespace

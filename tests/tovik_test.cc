@@ -189,53 +189,24 @@ TEST(Tovik, ClosedStandardStreamsAreFilledFirst) {
   EXPECT_EQ(r.out, "3\r\n");
 }
 
-// Gives why the descriptors of a running program cannot be looked at here,
-// or nullptr when they can.
-const char* no_descriptor_view() {
-  if (tovik::testing::kWindowsBinary) {
-    return "a Windows program's handles are not descriptors";
-  }
-#ifdef TOVIK_EMULATOR
-  return "the emulator's own files take the closed numbers first";
-#else
-  return access("/proc/self/fd", F_OK) == 0 ? nullptr
-                                            : "there is no /proc/self/fd";
-#endif
-}
-
-// Gives what descriptor `fd` of process `pid` is open on, or "" when none.
-std::string descriptor_target(pid_t pid, int fd) {
-  const std::string link =
-      "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
-  char target[4096];
-  const ssize_t n = readlink(link.c_str(), target, sizeof target);
-  return n > 0 ? std::string(target, n) : "";
-}
-
 // With its standard streams closed, the program waits on its input, and
 // the test looks at what its descriptors are open on.
 TEST(Tovik, ClosedStandardStreamsAreReopenedOnDevNull) {
-  if (const char* why = no_descriptor_view()) GTEST_SKIP() << why;
+  if (const char* why = testing::no_descriptor_view()) GTEST_SKIP() << why;
   Scratch scratch;
   const int fifo = tovik::testing::make_waiting_fifo(scratch, "tovik.in");
   ASSERT_GE(fifo, 0);
   const Child child = start_tovik(
       scratch,
       {.close_stdin = true, .close_stdout = true, .close_stderr = true});
-  // Wait until the program has opened both of its files. Until it starts,
-  // the child still holds the test's own descriptors.
   const std::string input = scratch.path("tovik.in");
   const std::string output = scratch.path("tovik.out");
-  for (int i = 0; i < 5000 && (descriptor_target(child.pid, 3) != output ||
-                               descriptor_target(child.pid, 4) != input);
-       ++i) {
-    usleep(1000);
-  }
-  EXPECT_EQ(descriptor_target(child.pid, 0), "/dev/null");
-  EXPECT_EQ(descriptor_target(child.pid, 1), "/dev/null");
-  EXPECT_EQ(descriptor_target(child.pid, 2), "/dev/null");
-  EXPECT_EQ(descriptor_target(child.pid, 3), output);
-  EXPECT_EQ(descriptor_target(child.pid, 4), input);
+  EXPECT_TRUE(testing::wait_for_both_files(child, scratch));
+  EXPECT_EQ(testing::descriptor_target(child.pid, 0), "/dev/null");
+  EXPECT_EQ(testing::descriptor_target(child.pid, 1), "/dev/null");
+  EXPECT_EQ(testing::descriptor_target(child.pid, 2), "/dev/null");
+  EXPECT_EQ(testing::descriptor_target(child.pid, 3), output);
+  EXPECT_EQ(testing::descriptor_target(child.pid, 4), input);
   kill(child.pid, SIGINT);
   const RunResult r = finish(scratch, child);
   close(fifo);
@@ -317,6 +288,21 @@ TEST(Tovik, IgnoredInterruptStaysIgnored) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.report, "");
   EXPECT_EQ(r.out, "2\r\n");
+}
+
+// A parent that blocked SIGINT keeps it blocked, since the program adds to
+// the signal mask and never replaces it: started with SIGINT blocked and
+// pending, the run ends with 0 and the answer.
+TEST(Tovik, BlockedInterruptStaysBlocked) {
+  if (testing::kWindowsBinary) {
+    GTEST_SKIP() << "a Windows program has no signal mask to inherit";
+  }
+  const RunResult r =
+      run_tovik(lines({"4", "17", "6", "1", "2", "3", "4", "5", "6"}),
+                {.interrupt_pending = true});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.report, "");
+  EXPECT_EQ(r.out, "104\r\n");
 }
 
 }  // namespace

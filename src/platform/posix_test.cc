@@ -23,6 +23,9 @@ TEST(Posix, MapsErrnoOntoCodes) {
   } cases[] = {
       {ENOENT, SystemCall::kOpenInput, 2},
       {ENOENT, SystemCall::kCreateOutput, 3},
+      {ENOENT, SystemCall::kRead, 2},
+      {ENOENT, SystemCall::kWrite, 2},
+      {ENOENT, SystemCall::kClose, 2},
       {ENOTDIR, SystemCall::kOpenInput, 3},
       {ELOOP, SystemCall::kCreateOutput, 3},
       {ENAMETOOLONG, SystemCall::kOpenInput, 3},

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -55,6 +56,9 @@ struct RunOptions {
   bool close_stderr = false;
   bool ignore_interrupt =
       false;  // start with SIGINT ignored, as a background job
+  // Start with SIGINT blocked and already pending, as a parent that blocked
+  // it and was interrupted leaves it.
+  bool interrupt_pending = false;
   rlim_t file_size_limit = RLIM_INFINITY;
   rlim_t open_files_limit = RLIM_INFINITY;
   // Runs in the child, in the scratch folder, right before the program
@@ -77,6 +81,13 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
   const pid_t pid = fork();
   if (pid == 0) {
     signal(SIGINT, options.ignore_interrupt ? SIG_IGN : SIG_DFL);
+    if (options.interrupt_pending) {
+      sigset_t interrupt;
+      sigemptyset(&interrupt);
+      sigaddset(&interrupt, SIGINT);
+      sigprocmask(SIG_BLOCK, &interrupt, nullptr);
+      raise(SIGINT);
+    }
     if (chdir(scratch.dir().c_str()) != 0) _exit(127);
     if (options.on_terminal) {
       dup2(keyboard_fds[0], STDIN_FILENO);
@@ -165,6 +176,63 @@ inline int open_fifo_for_writing(const Scratch& scratch, const char* name) {
     nanosleep(&pause, nullptr);
   }
   return -1;
+}
+
+// Gives why the descriptors of a running program cannot be looked at here,
+// or nullptr when they can.
+inline const char* no_descriptor_view() {
+  if (kWindowsBinary) {
+    return "a Windows program's handles are not descriptors";
+  }
+#ifdef TOVIK_EMULATOR
+  return "the emulator's own files take the closed numbers first";
+#else
+  return access("/proc/self/fd", F_OK) == 0 ? nullptr
+                                            : "there is no /proc/self/fd";
+#endif
+}
+
+// Gives what descriptor `fd` of process `pid` is open on, or "" when none.
+inline std::string descriptor_target(pid_t pid, int fd) {
+  const std::string link =
+      "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+  char target[4096];
+  const ssize_t n = readlink(link.c_str(), target, sizeof target);
+  return n > 0 ? std::string(target, n) : "";
+}
+
+// Waits up to five seconds for descriptors 3 and 4 of `child` to be open on
+// "tovik.out" and "tovik.in" in `scratch`, as the program has them once it
+// has opened both; until it starts, the child still holds the test's own
+// descriptors. Gives whether they came to.
+inline bool wait_for_both_files(const Child& child, const Scratch& scratch) {
+  const std::string output = scratch.path("tovik.out");
+  const std::string input = scratch.path("tovik.in");
+  for (int i = 0; i < 5000; ++i) {
+    if (descriptor_target(child.pid, 3) == output &&
+        descriptor_target(child.pid, 4) == input) {
+      return true;
+    }
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+  }
+  return false;
+}
+
+// Kills `child` unless it ends within `seconds`, and gives whether it ended
+// by itself. The child is left for finish() to collect either way.
+inline bool ends_within(const Child& child, int seconds) {
+  for (int i = 0; i < seconds * 1000; ++i) {
+    siginfo_t info = {};
+    if (waitid(P_PID, child.pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        info.si_pid == child.pid) {
+      return true;
+    }
+    const timespec pause{0, 1000000};
+    nanosleep(&pause, nullptr);
+  }
+  kill(child.pid, SIGKILL);
+  return false;
 }
 
 // Runs the binary on `input`, over a stale "tovik.out" that it must empty.

@@ -30,10 +30,18 @@ TEST(Stop, FormatsTheFatalReport) {
     const char* report;
   } cases[] = {
       {2, {0x0001, 0x0002}, "Runtime error 002 at 0001:0002.\r\n"},
+      {42, {0x0001, 0x0002}, "Runtime error 042 at 0001:0002.\r\n"},
       {106, {0x0002, 0x000A}, "Runtime error 106 at 0002:000A.\r\n"},
       {200, {0xABCD, 0xEF09}, "Runtime error 200 at ABCD:EF09.\r\n"},
+      {999, {0x0001, 0x0004}, "Runtime error 999 at 0001:0004.\r\n"},
+      // Windows passes some system codes through as they are.
+      {1000, {0x0001, 0x0001}, "Runtime error 1000 at 0001:0001.\r\n"},
       {1234, {0x0001, 0x0001}, "Runtime error 1234 at 0001:0001.\r\n"},
+      {9999, {0x0001, 0x0003}, "Runtime error 9999 at 0001:0003.\r\n"},
+      {10000, {0x0001, 0x0002}, "Runtime error 10000 at 0001:0002.\r\n"},
       {65535, {0xFFFF, 0x0000}, "Runtime error 65535 at FFFF:0000.\r\n"},
+      // The pending error holds 16 bits.
+      {65536 + 106, {0x0002, 0x0001}, "Runtime error 106 at 0002:0001.\r\n"},
   };
   for (const auto& c : cases) {
     char out[kMaxReportLength];

@@ -86,6 +86,8 @@ TEST(TextFile, ConvertsTokens) {
       {"++5", false, 0},
       {"5-", false, 0},
       {"$g", false, 0},
+      {"$G", false, 0},
+      {"$aG", false, 0},
       {"$$1", false, 0},
       {"0x10", false, 0},
       {"9\xff", false, 0},
@@ -295,6 +297,15 @@ TEST_F(TextFileTest, ReportsOpenFailures) {
 }
 
 TEST_F(TextFileTest, RejectsOperationsInTheWrongMode) {
+  // A file that was never opened counts as closed.
+  TextFile never_opened{};
+  EXPECT_EQ(read_line_number(never_opened), 0);
+  EXPECT_EQ(pending_error(), kCodeNotOpenForInput);
+  clear_pending_error();
+  write_result_line(never_opened, 1);
+  EXPECT_EQ(pending_error(), kCodeNotOpenForOutput);
+  clear_pending_error();
+
   TextFile f{};
   close_file(f);
   EXPECT_EQ(pending_error(), kCodeCloseNotOpen);
