@@ -1,23 +1,43 @@
 # What `cmake --install` installs and what cpack packs: on Linux the binary,
-# the manual page, the copyright and the changelog, as a Debian package; on
-# Windows tovik.exe in a zip beside the README, the licence and the manual
-# as plain text.
+# the manual page, the copyright, the changelog and the examples, as a
+# Debian package; on Windows tovik.exe in a zip beside a README, the
+# licence and the manual as DOS text, and an example tovik.in.
 
 set(CPACK_PACKAGE_NAME tovik)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
+# `cmake --install` strips the binary, as the packages have it, whether or
+# not it is asked to.
+install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
+
+# The examples, as the README shows them.
+file(GLOB TOVIK_EXAMPLES ${CMAKE_SOURCE_DIR}/examples/*.in
+  ${CMAKE_SOURCE_DIR}/examples/*.expected)
+
 if(WIN32)
-  # The Windows zip holds tovik.exe beside the README, the licence and the
-  # manual as plain text.
+  # The Windows zip is made for a Windows user: tovik.exe beside a README
+  # of its own, the licence and the manual as CR LF text, and an example
+  # tovik.in, the dice, to run it on at once.
   find_program(TOVIK_GROFF groff REQUIRED)
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tovik.txt
     COMMAND ${TOVIK_GROFF} -man -Tascii -P-cbou ${CMAKE_SOURCE_DIR}/doc/tovik.1
-            > ${CMAKE_BINARY_DIR}/tovik.txt
+            | sed "s/$/\\r/" > ${CMAKE_BINARY_DIR}/tovik.txt
     DEPENDS ${CMAKE_SOURCE_DIR}/doc/tovik.1 VERBATIM)
-  add_custom_target(tovik_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/tovik.txt)
+  function(tovik_dos_text source output)
+    add_custom_command(OUTPUT ${output}
+      COMMAND sed "s/$/\\r/" ${source} > ${output}
+      DEPENDS ${source} VERBATIM)
+  endfunction()
+  tovik_dos_text(${CMAKE_SOURCE_DIR}/doc/README-windows.txt
+    ${CMAKE_BINARY_DIR}/README.txt)
+  tovik_dos_text(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt)
+  add_custom_target(tovik_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/tovik.txt
+    ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt)
   install(TARGETS tovik RUNTIME DESTINATION .)
-  install(FILES README.md LICENSE ${CMAKE_BINARY_DIR}/tovik.txt
-    DESTINATION .)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt
+    ${CMAKE_BINARY_DIR}/tovik.txt DESTINATION .)
+  install(FILES ${CMAKE_SOURCE_DIR}/examples/dice.in DESTINATION .
+    RENAME tovik.in)
 else()
   include(GNUInstallDirs)
   install(TARGETS tovik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -39,6 +59,7 @@ else()
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(FILES ${TOVIK_EXAMPLES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
   # cpack -G DEB packs the same files, and the package's lintian overrides.
   set(TOVIK_PACKAGE_CONTACT "The tovik developers <tovik@tovik.invalid>"
@@ -68,4 +89,19 @@ else()
   endif()
 endif()
 set(CPACK_STRIP_FILES ON)
+
+# A package built twice, in two folders at two times, is the same to the
+# byte: its files carry the time of SOURCE_DATE_EPOCH, taken from the last
+# commit when the environment does not set it. cpack reads this file as it
+# packs.
+set(TOVIK_SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}")
+if(TOVIK_SOURCE_DATE_EPOCH STREQUAL "")
+  execute_process(COMMAND git log -1 --format=%ct
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    OUTPUT_VARIABLE TOVIK_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+    ERROR_QUIET)
+endif()
+configure_file(${CMAKE_SOURCE_DIR}/cmake/cpack_options.cmake.in
+  ${CMAKE_BINARY_DIR}/cpack_options.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/cpack_options.cmake)
 include(CPack)

@@ -42,6 +42,16 @@ if(TOVIK_MUSL)
   set(TOVIK_MUSL_FLAGS -specs=${TOVIK_MUSL_SPECS})
 endif()
 
+# GCC notes that a function passing a 32-byte vector has another ABI with
+# AVX2 than without. The products' helpers that do are always inlined, so no
+# call crosses from one to the other, and the note is noise; a pragma cannot
+# silence it when the link optimises across files, so the flag goes to every
+# compile and link.
+if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
+  add_compile_options(-Wno-psabi)
+  add_link_options(-Wno-psabi)
+endif()
+
 # The program's code has no exceptions and no run-time type information.
 function(tovik_program_code target)
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
@@ -94,6 +104,11 @@ add_executable(tovik src/solver/main.cc)
 tovik_program_code(tovik)
 target_link_libraries(tovik PRIVATE ${TOVIK_PROGRAM_CORE})
 tovik_build_like_the_program(tovik)
+# A Windows linker stamps the time of the link into the binary; without it,
+# two builds of one commit give the same bytes.
+if(WIN32)
+  target_link_options(tovik PRIVATE -Wl,--no-insert-timestamp)
+endif()
 
 # An optimised program is optimised across its files as well: the reader's
 # checks, the driver's calls into the text layer and the calls beneath the

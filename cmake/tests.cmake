@@ -19,7 +19,13 @@ if(CMAKE_CROSSCOMPILING)
   target_compile_options(gtest PRIVATE -w)
   target_compile_options(gtest_main PRIVATE -w)
 else()
-  find_package(GTest REQUIRED)
+  find_package(GTest)
+  if(NOT GTest_FOUND)
+    message(FATAL_ERROR "The tests need GoogleTest, from Debian's "
+      "libgtest-dev package, and it is missing: tools/install_packages.sh "
+      "installs it (or configure with -DBUILD_TESTING=OFF, as the program "
+      "preset does).")
+  endif()
 endif()
 include(GoogleTest)
 # Listing the tests of a binary can take a while only under wine, which

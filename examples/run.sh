@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Runs tovik on every examples/*.in and shows each answer beside the one in
 # the matching .expected file: the line tovik.out holds, or the report when
-# the run stops. Ends non-zero when any answer differs.
+# the run stops; an example whose expected answer is a stop is marked as
+# such. Ends non-zero when any answer differs.
 #
-#   examples/run.sh [TOVIK]    (default: build/musl/tovik)
+#   examples/run.sh [TOVIK]    (default: build/program/tovik)
 #
 # TOVIK_EMULATOR, when set, runs a cross-built TOVIK (qemu-aarch64-static).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-tovik=$(realpath "${1:-$here/../build/musl/tovik}")
+tovik=$(realpath "${1:-$here/../build/program/tovik}")
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -30,6 +31,9 @@ for input in "$here"/*.in; do
   if [[ $answer != "$expected" ]]; then
     mark='  <-- differs'
     failed=1
+  elif ((status != 0)); then
+    # Some examples show a stop on purpose.
+    mark='  (a stop, as expected)'
   fi
   printf '%-16s %-34s %s%s\n' "$name" "$answer" "$expected" "$mark"
 done

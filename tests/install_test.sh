@@ -3,9 +3,10 @@
 # unless both hold exactly the files they should, or when lintian finds an
 # error or a warning in a Debian package.
 #   tests/install_test.sh BUILD_DIR STATIC(ON|OFF) PACKAGE(DEB|ZIP|OFF)
-# DEB: the program, its manual page, its copyright file and changelog (and,
-# in a static build's package, its lintian overrides). ZIP: tovik.exe, the
-# README, the licence and the manual as plain text, in one folder. OFF: the
+# DEB: the program, stripped, its manual page, its copyright file,
+# changelog and examples (and, in a static build's package, its lintian
+# overrides). ZIP: tovik.exe, the Windows README, the licence and the
+# manual as CR LF text, and an example tovik.in, in one folder. OFF: the
 # Linux install, and no package.
 set -eu
 build=$1
@@ -16,13 +17,34 @@ trap 'rm -rf "$scratch"' EXIT
 
 cmake --install "$build" --prefix "$scratch/prefix" >/dev/null
 (cd "$scratch/prefix" && find . -type f | sort) >"$scratch/installed"
+examples=$(cd "$(dirname "$0")/../examples" && ls ./*.in ./*.expected)
 if [ "$package" = ZIP ]; then
-  printf '%s\n' ./LICENSE ./README.md ./tovik.exe ./tovik.txt
+  printf '%s\n' ./LICENSE.txt ./README.txt ./tovik.exe ./tovik.in ./tovik.txt
 else
   printf '%s\n' ./bin/tovik ./share/doc/tovik/changelog.gz \
     ./share/doc/tovik/copyright ./share/man/man1/tovik.1.gz
-fi >"$scratch/expected"
+  printf '%s\n' $examples | sed 's|^\./|./share/doc/tovik/examples/|'
+fi | sort >"$scratch/expected"
 diff "$scratch/expected" "$scratch/installed"
+
+# The installed binary is stripped, as the package's is, without --strip.
+if [ "$package" != ZIP ] && file "$scratch/prefix/bin/tovik" |
+  grep -q 'not stripped'; then
+  echo "the installed binary is not stripped" >&2
+  exit 1
+fi
+
+# Every text file of the Windows zip has CR LF line ends only.
+if [ "$package" = ZIP ]; then
+  for text in LICENSE.txt README.txt tovik.in tovik.txt; do
+    if tr -d '\r' <"$scratch/prefix/$text" | cmp -s - "$scratch/prefix/$text" ||
+      [ "$(tr -cd '\n' <"$scratch/prefix/$text" | wc -c)" != \
+        "$(tr -cd '\r' <"$scratch/prefix/$text" | wc -c)" ]; then
+      echo "$text does not have CR LF line ends throughout" >&2
+      exit 1
+    fi
+  done
+fi
 
 case $package in
   ZIP)

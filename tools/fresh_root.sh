@@ -4,8 +4,9 @@
 # committed HEAD into it, and runs there, as root, the README's first two
 # commands as a newcomer would paste them: the one that builds and runs the
 # examples, then the one that builds and runs every test. Prints each
-# command's status and wall time; fails when either command fails. Leaves
-# no mount and no folder behind.
+# command's status, wall time and count of packages installed; fails when
+# either command fails, or when the first asks for any package beyond the
+# program's own list. Leaves no mount and no folder behind.
 #
 # Needs root, mmdebstrap, and one of the Debian mirrors that this machine's
 # apt sources name.
@@ -87,15 +88,37 @@ if ((${#commands[@]} != 2)); then
   exit 1
 fi
 
+# The packages installed in the root, and those asked for by name, one a
+# line.
+installed() { in_root "dpkg-query -W -f='\${Package}\\n' | sort"; }
+asked_for() { in_root 'apt-mark showmanual | sort'; }
+
 failed=0
 results=()
 for i in 0 1; do
   echo "fresh root: running the README's command $((i + 1)): ${commands[i]}"
+  installed >"$work/installed_before"
+  asked_for >"$work/asked_before"
   start=$SECONDS
   status=0
   in_root "cd /root/tovik && ${commands[i]}" || status=$?
-  results+=("command $((i + 1)): status $status in $((SECONDS - start)) s: ${commands[i]}")
+  seconds=$((SECONDS - start))
+  installed >"$work/installed_after"
+  asked_for >"$work/asked_after"
+  added=$(comm -13 "$work/installed_before" "$work/installed_after" | wc -l)
+  results+=("command $((i + 1)): status $status in $seconds s, $added packages installed: ${commands[i]}")
   ((status == 0)) || failed=1
+
+  # The first command installs the program's own packages and what they
+  # need, and asks for nothing else.
+  if ((i == 0)); then
+    extra=$(comm -13 "$work/asked_before" "$work/asked_after" |
+      grep -vxF -f <(tools/install_packages.sh --list program) || true)
+    if [[ -n $extra ]]; then
+      results+=("command 1 asked for packages beyond the program's own: $(echo $extra)")
+      failed=1
+    fi
+  fi
 done
 
 printf 'fresh root: %s\n' "${results[@]}"

@@ -4,20 +4,23 @@
 # they are empty, and once more when an install fails on old lists.
 # Installing needs root, or sudo.
 #
-#   tools/install_packages.sh          the build and every test
+#   tools/install_packages.sh program  the program alone and its examples
+#   tools/install_packages.sh          and every test
 #   tools/install_packages.sh ci       and what CI adds: lint, fuzzing,
 #                                      coverage and the fresh-root check
 #   tools/install_packages.sh bench    and hyperfine, for bench/run.sh
 #   tools/install_packages.sh --check-readme
 #                                      checks that README.md lists the same
+#   tools/install_packages.sh --list program
+#                                      prints the program's own list
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The README lists these two groups on lines of their own, word for word.
-build_and_tests=(cmake g++ make libgtest-dev valgrind groff-base file dpkg-dev
-  lintian musl-tools g++-aarch64-linux-gnu g++-s390x-linux-gnu
-  g++-i686-linux-gnu qemu-user-static googletest g++-mingw-w64-x86-64-posix
-  wine wine64)
+# The README lists these groups on lines of their own, word for word.
+program=(cmake g++ make musl-tools)
+tests_add=(libgtest-dev valgrind groff-base file dpkg-dev lintian
+  g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu
+  qemu-user-static googletest g++-mingw-w64-x86-64-posix wine wine64)
 ci_adds=(git clang libclang-rt-14-dev llvm clang-format clang-tidy iwyu
   mmdebstrap)
 
@@ -26,26 +29,35 @@ if [[ ${1:-} == --check-readme ]]; then
     sed -n "s/^ *$1: *//p" README.md
   }
   status=0
-  if [[ $(readme_list 'build and tests') != "${build_and_tests[*]}" ]]; then
-    echo "README.md: the 'build and tests' packages differ from $0" >&2
-    status=1
-  fi
-  if [[ $(readme_list 'CI adds') != "${ci_adds[*]}" ]]; then
-    echo "README.md: the 'CI adds' packages differ from $0" >&2
-    status=1
-  fi
+  for group in program 'tests add' 'CI adds'; do
+    case $group in
+      program) listed=("${program[@]}") ;;
+      'tests add') listed=("${tests_add[@]}") ;;
+      'CI adds') listed=("${ci_adds[@]}") ;;
+    esac
+    if [[ $(readme_list "$group") != "${listed[*]}" ]]; then
+      echo "README.md: the '$group' packages differ from $0" >&2
+      status=1
+    fi
+  done
   exit "$status"
 fi
-
-packages=("${build_and_tests[@]}")
-if [[ ${1:-} == ci ]]; then
-  packages+=("${ci_adds[@]}")
-elif [[ ${1:-} == bench ]]; then
-  packages+=(hyperfine)
-elif [[ $# -gt 0 ]]; then
-  echo "usage: $0 [ci | bench | --check-readme]" >&2
-  exit 2
+if [[ ${1:-} == --list && ${2:-} == program ]]; then
+  printf '%s\n' "${program[@]}"
+  exit 0
 fi
+
+packages=("${program[@]}")
+case ${1:-} in
+  program) ;;
+  '') packages+=("${tests_add[@]}") ;;
+  ci) packages+=("${tests_add[@]}" "${ci_adds[@]}") ;;
+  bench) packages+=("${tests_add[@]}" hyperfine) ;;
+  *)
+    echo "usage: $0 [program | ci | bench | --check-readme | --list program]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

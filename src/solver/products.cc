@@ -32,11 +32,6 @@ constexpr int32_t kLanes = 8;
 // beyond its two.
 static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= 3);
 
-// GCC and Clang warn that a function giving a 32-byte vector by value has
-// another ABI with AVX2 than without. These helpers are always inlined, so
-// no call to them ever crosses from one to the other.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
 [[gnu::always_inline]] inline Lanes load(const uint32_t* p) {
   Lanes v;
   memcpy(&v, p, sizeof v);
