@@ -56,8 +56,8 @@ void empty_output() {
       state == kHandleOpen &&
       platform_truncate(__atomic_load_n(&g_output_handle, __ATOMIC_SEQ_CST));
   if (!emptied) {
-    emptied = g_output_name[0] != '\0' &&
-              platform_truncate_by_name(g_output_name);
+    emptied =
+        g_output_name[0] != '\0' && platform_truncate_by_name(g_output_name);
   }
   if (emptied) set_output_state(kNoPartLeft);
 }
