@@ -8,7 +8,8 @@
 #   tools/install_packages.sh          and every test
 #   tools/install_packages.sh ci       and what CI adds: lint, fuzzing,
 #                                      coverage and the fresh-root check
-#   tools/install_packages.sh bench    and hyperfine, for bench/run.sh
+#   tools/install_packages.sh bench    the program and valgrind, for
+#                                      bench/run.sh
 #   tools/install_packages.sh --check-readme
 #                                      checks that README.md lists the same
 #   tools/install_packages.sh --list program
@@ -52,7 +53,7 @@ case ${1:-} in
   program) ;;
   '') packages+=("${tests_add[@]}") ;;
   ci) packages+=("${tests_add[@]}" "${ci_adds[@]}") ;;
-  bench) packages+=("${tests_add[@]}" hyperfine) ;;
+  bench) packages+=(valgrind) ;;
   *)
     echo "usage: $0 [program | ci | bench | --check-readme | --list program]" >&2
     exit 2
