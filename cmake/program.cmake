@@ -52,6 +52,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
   add_link_options(-Wno-psabi)
 endif()
 
+# In a square, the partners of a coefficient in one set of lanes are those
+# of the set above two steps earlier. GCC's predictive commoning keeps them
+# in registers from step to step, runs out of them and spills, where
+# loading them again costs nothing: each is an operand of its multiply.
+set_source_files_properties(src/solver/products.cc PROPERTIES
+  COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-fno-predictive-commoning>)
+
 # The program's code has no exceptions and no run-time type information.
 function(tovik_program_code target)
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)

@@ -4,7 +4,10 @@
 # 256-bit one, or one of the later SSE and bit-manipulation sets. The one
 # xgetbv must sit in the processor check, a function of its own, where it
 # runs only behind the OSXSAVE test. The C library's own AVX routines are
-# chosen at run time and are not the program's.
+# chosen at run time and are not the program's. objdump shows GCC's
+# `rep bsf` as tzcnt: a processor without BMI runs it as bsf, which gives
+# the same for the non-zero values that __builtin_ctz is defined for, so
+# it passes; lzcnt, as `rep bsr`, would not.
 #
 #   baseline_instructions_test.sh OBJDUMP TOVIK
 set -eu
@@ -22,7 +25,7 @@ tovik=$2
     if ($2 == "xgetbv" && check) next
     if (allowed) next
     if ($2 ~ /^v/ || $0 ~ /%[yz]mm/ ||
-        $2 ~ /^(xgetbv|popcnt|lzcnt|tzcnt|andn|bextr|blsi|blsr|bzhi|shlx|shrx|sarx|rorx|pdep|pext|movbe|crc32|pshufb|palignr|pabs|psign|phadd|phsub|pmaddubs|pmulhrs|pmulld|ptest|pblend|blendv|pmins|pmaxs|pminu|pmaxu|pextr[bdq]|pinsr[bdq]|pmovzx|pmovsx|pcmpeqq|pcmpgtq|packusdw|round|dpp|lddqu|haddp|hsubp|movddup|movs[hl]dup|addsubp)/) {
+        $2 ~ /^(xgetbv|popcnt|lzcnt|andn|bextr|blsi|blsr|bzhi|shlx|shrx|sarx|rorx|pdep|pext|movbe|crc32|pshufb|palignr|pabs|psign|phadd|phsub|pmaddubs|pmulhrs|pmulld|ptest|pblend|blendv|pmins|pmaxs|pminu|pmaxu|pextr[bdq]|pinsr[bdq]|pmovzx|pmovsx|pcmpeqq|pcmpgtq|packusdw|round|dpp|lddqu|haddp|hsubp|movddup|movs[hl]dup|addsubp)/) {
       print name, $0
       found = 1
     }

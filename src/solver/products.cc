@@ -71,31 +71,63 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= 3);
   }
 }
 
-// a = a * a, one set of lanes of the result at a time, from the top down:
-// the set at k needs only a[0..k + kLanes - 1], none of which has been
-// replaced yet. Lane l takes each pair a[i] * a[k + l - i] with
-// i < k + l - i once and doubles it, and adds the square of the middle
-// coefficient when k + l is even. With k even, every lane takes the pairs of
-// i below k / 2 in full; of the next four, lane l takes the pair of
-// i = k / 2 + d when l > 2d, and the square when l = 2d.
+// The middle terms of a square's set of lanes at k: with half = k / 2, lane
+// l takes the pair of i = half + d when l > 2d, into `pairs`, and the square
+// when l = 2d, into `middle`.
+[[gnu::always_inline]] inline void add_middle(const uint32_t* a, int32_t k,
+                                              Lanes& pairs, Lanes& middle) {
+  const Lanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
+  const int32_t half = k / 2;
+  for (uint32_t d = 0; d < 4; ++d) {
+    const Lanes terms = splat(a[half + d]) * load(a + k - half - d);
+    pairs += terms & reinterpret_cast<Lanes>(lane > splat(2 * d));
+    middle += terms & reinterpret_cast<Lanes>(lane == splat(2 * d));
+  }
+}
+
+// a = a * a, from the top down, so that each set of lanes of the result is
+// written only once the sets below it no longer need what it held: the set
+// at k needs only a[0..k + kLanes - 1]. Lane l of the set at k takes each
+// pair a[i] * a[k + l - i] with i < k + l - i once and doubles it, and adds
+// the square of the middle coefficient when k + l is even. With k even,
+// every lane takes the pairs of i below k / 2 in full, and the next four
+// go through add_middle().
+//
+// The sets are taken two at a time, lo and hi = lo + kLanes, which share
+// the coefficients a[i] of their pairs: each is loaded into lanes once for
+// both sets. The pairs of hi go four further than those of lo, and those
+// four are the middle of lo.
 [[gnu::always_inline]] inline void square_body(uint32_t* a, int32_t degree) {
   static_assert(kLanes == 8, "the middle takes four coefficients");
-  const Lanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
-  for (int32_t k = degree & ~(kLanes - 1); k >= 0; k -= kLanes) {
-    const int32_t half = k / 2;  // a multiple of 4, as k is one of 8
-    Lanes pairs = splat(0);
+  int32_t hi = degree & ~(kLanes - 1);
+  for (; hi >= kLanes; hi -= 2 * kLanes) {
+    const int32_t lo = hi - kLanes;
+    const int32_t half = lo / 2;  // a multiple of 4, as lo is one of 8
+    Lanes pairs_lo = splat(0), pairs_hi = splat(0);
     for (int32_t i = 0; i < half; i += 4) {
-      const uint32_t* const j = a + (k - i);  // the partner of a[i]
-      pairs += splat(a[i]) * load(j) + splat(a[i + 1]) * load(j - 1) +
-               splat(a[i + 2]) * load(j - 2) + splat(a[i + 3]) * load(j - 3);
+      const uint32_t* const j_lo = a + (lo - i);  // the partners of a[i]
+      const uint32_t* const j_hi = a + (hi - i);
+      const Lanes c0 = splat(a[i]), c1 = splat(a[i + 1]);
+      const Lanes c2 = splat(a[i + 2]), c3 = splat(a[i + 3]);
+      pairs_lo += c0 * load(j_lo) + c1 * load(j_lo - 1) + c2 * load(j_lo - 2) +
+                  c3 * load(j_lo - 3);
+      pairs_hi += c0 * load(j_hi) + c1 * load(j_hi - 1) + c2 * load(j_hi - 2) +
+                  c3 * load(j_hi - 3);
     }
-    Lanes middle = splat(0);
-    for (uint32_t d = 0; d < 4; ++d) {
-      const Lanes terms = splat(a[half + d]) * load(a + k - half - d);
-      pairs += terms & reinterpret_cast<Lanes>(lane > splat(2 * d));
-      middle += terms & reinterpret_cast<Lanes>(lane == splat(2 * d));
+    for (int32_t d = 0; d < 4; ++d) {
+      pairs_hi += splat(a[half + d]) * load(a + hi - half - d);
     }
-    store(a + k, pairs + pairs + middle);
+    Lanes middle_lo = splat(0), middle_hi = splat(0);
+    add_middle(a, lo, pairs_lo, middle_lo);
+    add_middle(a, hi, pairs_hi, middle_hi);
+    store(a + hi, pairs_hi + pairs_hi + middle_hi);
+    store(a + lo, pairs_lo + pairs_lo + middle_lo);
+  }
+  // An odd number of sets leaves the one at 0, whose pairs are all middle.
+  if (hi == 0) {
+    Lanes pairs = splat(0), middle = splat(0);
+    add_middle(a, 0, pairs, middle);
+    store(a, pairs + pairs + middle);
   }
 }
 

@@ -53,11 +53,29 @@ void clear_marks(SolverState& s) {
 
 void add_item(SolverState& s, int32_t value) {
   assert(value >= 0 && value <= kMaxValue);
-  if (value <= s.target) {
-    mark_of(s, value) = static_cast<int16_t>(value);
-    if (value > s.cap) s.cap = value;
+  if (value <= kMaxSum) {
+    ++memo_row(s, 0)[value];
+    return;
   }
-  ++memo_row(s, 0)[value <= kMaxSum ? value : kItemsAboveMaxSum];
+  ++memo_row(s, 0)[kItemsAboveMaxSum];
+  if (value <= s.target && value > s.cap) s.cap = value;
+}
+
+void settle_items(SolverState& s) {
+  const uint32_t* const items = memo_row(s, 0);
+  const int32_t top = s.target < kMaxSum ? s.target : kMaxSum;
+  for (int32_t v = 0; v <= kLastUnmarkedValue && v <= top; ++v) {
+    if (items[v] != 0) mark_of(s, v) = static_cast<int16_t>(v);
+  }
+  // An item above kMaxSum that is usable is the cap already; otherwise the
+  // cap is the largest value up to the target that an item has.
+  if (s.cap != 0) return;
+  for (int32_t v = top; v > 0; --v) {
+    if (items[v] != 0) {
+      s.cap = v;
+      return;
+    }
+  }
 }
 
 void read_problem(SolverState& s, TextFile& in) {
@@ -70,11 +88,21 @@ void read_problem(SolverState& s, TextFile& in) {
   }
 
   clear_marks(s);
-  for (int32_t i = 1; i <= s.item_count; ++i) {
-    const int32_t t = read_checked(in, kPlaceReadItem);
+  // The items come a buffer of short lines at a time, and one by one where
+  // a line is of another kind or lies across two reads of the file.
+  const auto take = [&s](int32_t t) {
     if (t < 0 || t > kMaxValue) fatal_stop(kCodeOutOfLimits, kPlaceItemLimits);
     add_item(s, t);
+  };
+  for (int32_t left = s.item_count; left > 0;) {
+    int32_t n = read_buffered_lines(in, left, take);
+    if (n == 0) {
+      take(read_checked(in, kPlaceReadItem));
+      n = 1;
+    }
+    left -= n;
   }
+  settle_items(s);
 }
 
 void reflect_target(SolverState& s) {
@@ -123,12 +151,23 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   // usable; those above `sum` lie past the end of C and never count.
   for (uint32_t* row : s.memo) clear(row, kRowMargin - 1);
   for (int32_t v = s.cap + 1; v <= sum; ++v) base[v] = 0;
+  // Up to kLastUnmarkedValue the marks decide; above it every sum up to the
+  // cap fits, so there the edges are at most a rise and a fall.
+  const int32_t last_marked =
+      sum < kLastUnmarkedValue ? sum : kLastUnmarkedValue;
   bool fits_before = false;
-  for (int32_t rest = 0; rest <= sum; ++rest) {
+  for (int32_t rest = 0; rest <= last_marked; ++rest) {
     const bool fits = last_pick_fits(s, rest);
     counts[rest] =
         static_cast<uint32_t>(fits) - static_cast<uint32_t>(fits_before);
     fits_before = fits;
+  }
+  if (sum > kLastUnmarkedValue) {
+    clear(counts + kLastUnmarkedValue + 1, sum - kLastUnmarkedValue - 1);
+    const bool fits = last_pick_fits(s, kLastUnmarkedValue + 1);
+    counts[kLastUnmarkedValue + 1] =
+        static_cast<uint32_t>(fits) - static_cast<uint32_t>(fits_before);
+    if (fits && s.cap < sum) counts[s.cap + 1] = 0u - 1u;
   }
 
   // The lowest bit of the power brings in L.

@@ -96,16 +96,21 @@ int32_t divide(int32_t a, int32_t b, Place place);
 // Sets every mark up to kLastUnmarkedValue to kAbsent, before any item.
 void clear_marks(SolverState& s);
 
-// Takes in one item after the problem numbers: marks its value when that
-// does not exceed the target, raises the cap to it then, and counts it in
-// the items row. The usable items are those up to the cap, so the cap is
-// the largest item that does not exceed the target, and 0 when there is
-// none.
+// Takes in one item after the problem numbers: counts it in the items row
+// and, when it lies above kMaxSum and does not exceed the target, raises
+// the cap to it. Taking in an item must stay cheap, as there may be a
+// thousand; settle_items() does the rest once.
 // REQUIRES: 0 <= value <= kMaxValue, and the target already set.
 void add_item(SolverState& s, int32_t value);
 
-// Reads the three problem numbers and the items from `in`, sets up the marks
-// and takes in every item.
+// Once every item is taken in: marks each value up to kLastUnmarkedValue
+// that an item not above the target has, and sets the cap to the largest
+// such item, or 0 when there is none. The usable items are those up to the
+// cap.
+void settle_items(SolverState& s);
+
+// Reads the three problem numbers and the items from `in`, sets up the marks,
+// takes in every item and settles them.
 // Stops the program on a read failure, a malformed number or a number outside
 // the limits.
 void read_problem(SolverState& s, TextFile& in);

@@ -30,6 +30,7 @@ std::unique_ptr<SolverState> read_state(int32_t pick_count, int32_t target,
   s->item_count = static_cast<int32_t>(items.size());
   clear_marks(*s);
   for (const int16_t value : items) add_item(*s, value);
+  settle_items(*s);
   return s;
 }
 
@@ -250,6 +251,11 @@ TEST(Solver, TakesInItems) {
   EXPECT_EQ(row[5], 2u);
   EXPECT_EQ(row[9], 1u);
   EXPECT_EQ(row[kItemsAboveMaxSum], 2u);
+  EXPECT_NE(mark_of(*s, 0), kAbsent);
+  // Above the largest sum, the largest item up to the target is the cap.
+  EXPECT_EQ(read_state(2, 2995, {1000, 301, 5})->cap, 1000);
+  EXPECT_EQ(read_state(2, 400, {1000, 350, 5, 300})->cap, 350);
+  EXPECT_EQ(read_state(2, 299, {1000, 350, 5, 300})->cap, 5);
   // With no item up to the target the cap stays 0.
   EXPECT_EQ(read_state(2, 3, {5, 7})->cap, 0);
   EXPECT_EQ(read_state(2, 3, {})->cap, 0);

@@ -106,22 +106,33 @@ void open_text_file(TextFile& f, const char* name,
   f.mode = mode;
 }
 
-// Reads a line that is a run of 1 to 9 decimal digits and a CR LF, which
-// is nearly every line, and gives true; gives false and consumes nothing
-// for any other. The 0 after the buffered bytes ends the run of digits, so
-// a CR LF that matches lies inside them, and nine digits cannot overflow.
+// Reads a line that is a run of 1 to 4 decimal digits and a CR LF, which
+// is nearly every line, from the bytes in the buffer, and gives true; gives
+// false and consumes nothing for any other.
+[[gnu::always_inline]] inline bool read_short_digit_line(TextFile& f,
+                                                         int32_t* value) {
+  uint32_t v = 0;
+  const int length = short_digit_line(f.buffer + f.position, &v);
+  if (length == 0) return false;
+  f.position = static_cast<uint16_t>(f.position + length);
+  *value = static_cast<int32_t>(v);
+  return true;
+}
+
+// Reads a line that is a run of 1 to 9 decimal digits and a CR LF from the
+// bytes in the buffer: up to four as read_short_digit_line() does, and
+// longer runs a digit at a time; nine digits cannot overflow.
 [[gnu::always_inline]] inline bool read_digit_line(TextFile& f,
                                                    int32_t* value) {
-  if (f.position == f.end) return false;
+  if (read_short_digit_line(f, value)) return true;
   const uint8_t* const p = f.buffer + f.position;
-  uint32_t v = p[0] - uint32_t{'0'};
-  if (v > 9) return false;
-  int n = 1;
+  int n = 0;
+  uint32_t v = 0;
   for (uint32_t d; n < kMaxShortDigits && (d = p[n] - uint32_t{'0'}) <= 9;
        ++n) {
     v = v * 10 + d;
   }
-  if (p[n] != kCr || p[n + 1] != kLf) return false;
+  if (n < 5 || p[n] != kCr || p[n + 1] != kLf) return false;
   f.position = static_cast<uint16_t>(f.position + n + 2);
   *value = static_cast<int32_t>(v);
   return true;

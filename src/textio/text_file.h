@@ -10,8 +10,10 @@
 #define TOVIK_TEXTIO_TEXT_FILE_H_
 
 #include <stdint.h>
+#include <string.h>
 
 #include "platform/platform.h"
+#include "textio/stop.h"
 
 namespace tovik {
 
@@ -22,6 +24,10 @@ inline constexpr uint16_t kModeClosed = 0xD7B0;
 inline constexpr uint16_t kModeInput = 0xD7B1;
 inline constexpr uint16_t kModeOutput = 0xD7B2;
 
+// Room after the buffer's 128 bytes: the 0 after the buffered bytes, and
+// the rest of an eight-byte load from the last place.
+inline constexpr int kBufferSlack = 8;
+
 // A file with a 128-byte buffer. Zero-initialised it is closed (mode 0 counts
 // as closed). For input, buffer[position..end) holds bytes not yet read and
 // buffer[end] holds 0, which ends any scan for digits without a bound of
@@ -31,7 +37,7 @@ struct TextFile {
   uint16_t mode;
   uint16_t position;
   uint16_t end;
-  uint8_t buffer[kBufferSize + 1];
+  uint8_t buffer[kBufferSize + kBufferSlack];
 };
 
 // Creates (or empties) `name` for output. On failure stores the mapped code as
@@ -54,6 +60,69 @@ void open_files(TextFile& in, TextFile& out);
 // and the pending error kCodeBadNumber; a failed read stores its code. Does
 // nothing and gives 0 when an error is already pending.
 int32_t read_line_number(TextFile& f);
+
+// Gives the length of the line at p when it is a run of 1 to 4 decimal
+// digits and a CR LF, with its number in *value, and 0 for any other line.
+//
+// The line is taken from one load of eight bytes (SWAR): in its first four
+// the digits become 0 to 9, a byte that is no digit shows in its high half,
+// and the lowest such byte ends the run; the two bytes after the run must
+// be CR LF, and two multiplications add up the digits, pairwise. Four
+// digits keep every constant a 32-bit one.
+// REQUIRES: p[0..7] may be read, and a 0 follows the bytes that hold data,
+// so that a CR LF that matches lies inside them.
+[[gnu::always_inline]] inline int short_digit_line(const uint8_t* p,
+                                                   uint32_t* value) {
+  uint64_t word;
+  memcpy(&word, p, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);  // the first byte the lowest
+#endif
+  constexpr uint32_t kEachByte = 0x01010101u;
+  const uint32_t digits = static_cast<uint32_t>(word) ^ (kEachByte * '0');
+  // Adding 6 carries a byte of 10 to 15 into its high half; a byte that is
+  // already above 15 has it set. A carry out of a byte only reaches bytes
+  // after the first that is no digit.
+  const uint32_t no_digit =
+      (digits | (digits + kEachByte * 6)) & (kEachByte * 0xF0);
+  const int n = no_digit == 0 ? 4 : __builtin_ctz(no_digit) >> 3;
+  const int after_digits = 8 * n;
+  if (n == 0 || static_cast<uint16_t>(word >> after_digits) != 0x0A0D) {
+    return 0;
+  }
+  // The digits move to the top, so that the missing ones count as leading
+  // zeros; what follows them falls out. One shift by the same count does it
+  // from above.
+  uint32_t v = static_cast<uint32_t>((uint64_t{digits} << 32) >> after_digits);
+  v = ((v & (kEachByte * 0x0F)) * (10 << 8 | 1)) >> 8;
+  v = ((v & 0x00FF00FFu) * (100 << 16 | 1)) >> 16;
+  *value = v;
+  return n + 2;
+}
+
+// Reads numbers as read_line_number() would, handing each to `take`, but
+// only from lines of one to four digits and a CR LF that the buffer
+// already holds: gives how many it read, and stops at the first other
+// line, at the end of the buffered bytes, or after `most`. So it never
+// reads the file and never fails; read_line_number() takes whatever it
+// leaves. Gives 0 when an error is pending or `f` is not open for input.
+// `take` may stop the program, and must not touch `f`.
+template <typename Take>
+int read_buffered_lines(TextFile& f, int most, Take take) {
+  if (pending_error() != 0 || f.mode != kModeInput) return 0;
+  // The place in the buffer stays a local, which `take` cannot touch.
+  uint32_t position = f.position;
+  int n = 0;
+  for (uint32_t value = 0, length;
+       n < most &&
+       (length = short_digit_line(f.buffer + position, &value)) != 0;
+       ++n) {
+    position += length;
+    take(static_cast<int32_t>(value));
+  }
+  f.position = static_cast<uint16_t>(position);
+  return n;
+}
 
 // Converts one token of `length` bytes: an optional sign, then decimal digits
 // or '$' and hexadecimal digits. Gives false for a malformed token or one out
