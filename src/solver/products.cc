@@ -24,13 +24,13 @@ typedef uint32_t Lanes __attribute__((vector_size(32)));
 constexpr int32_t kLanes = 8;
 
 // The products below step through whole sets of lanes, so they read and
-// write up to kLanes - 1 places past `degree`, and read up to three places
-// before 0, which hold zeros. What lands past `degree` is never read
+// write up to kLanes - 1 places past `degree`, and read up to kLanes - 1
+// places before 0, which hold zeros. What lands past `degree` is never read
 // back into a place up to `degree`: a term a[i] * b[j] always goes to
 // out[i + j], so a place past `degree` can only feed places past `degree`.
 // Both work in place, from the top down, so that the count needs no row
 // beyond its two.
-static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= 3);
+static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
 
 [[gnu::always_inline]] inline Lanes load(const uint32_t* p) {
   Lanes v;
@@ -48,25 +48,28 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= 3);
   return __builtin_shufflevector(first, first, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
-// a = a * b. The rows of a are taken four at a time, from the top down, so
-// that each set of lanes of the result is loaded and stored once for four
-// terms; a block of four zero coefficients of a costs nothing. A block
-// takes its four coefficients out of a before it adds its terms, which land
-// at its own places and above; the blocks below it have not been touched
-// yet. Below 0, b holds zeros.
+// a = a * b. The rows of a are taken eight at a time, from the top down, so
+// that each set of lanes of the result is loaded and stored once for eight
+// terms; a block of eight zero coefficients of a costs nothing. A block
+// takes its coefficients out of a before it adds its terms, which land at
+// its own places and above; the blocks below it have not been touched yet.
+// Below 0, b holds zeros.
 // REQUIRES: a is not b.
 [[gnu::always_inline]] inline void multiply_body(uint32_t* a, const uint32_t* b,
                                                  int32_t degree) {
-  for (int32_t i = degree & ~3; i >= 0; i -= 4) {
-    const uint32_t c0 = a[i], c1 = a[i + 1], c2 = a[i + 2], c3 = a[i + 3];
-    if ((c0 | c1 | c2 | c3) == 0) continue;
-    a[i] = a[i + 1] = a[i + 2] = a[i + 3] = 0;
-    const Lanes f0 = splat(c0), f1 = splat(c1);
-    const Lanes f2 = splat(c2), f3 = splat(c3);
+  for (int32_t i = degree & ~(kLanes - 1); i >= 0; i -= kLanes) {
+    const Lanes c = load(a + i);
+    if ((c[0] | c[1] | c[2] | c[3] | c[4] | c[5] | c[6] | c[7]) == 0) continue;
+    store(a + i, splat(0));
+    const Lanes f0 = splat(c[0]), f1 = splat(c[1]), f2 = splat(c[2]);
+    const Lanes f3 = splat(c[3]), f4 = splat(c[4]), f5 = splat(c[5]);
+    const Lanes f6 = splat(c[6]), f7 = splat(c[7]);
     for (int32_t j = 0; i + j <= degree; j += kLanes) {
-      store(a + i + j, load(a + i + j) + f0 * load(b + j) +
-                           f1 * load(b + j - 1) + f2 * load(b + j - 2) +
-                           f3 * load(b + j - 3));
+      const uint32_t* const p = b + j;
+      store(a + i + j, load(a + i + j) + f0 * load(p) + f1 * load(p - 1) +
+                           f2 * load(p - 2) + f3 * load(p - 3) +
+                           f4 * load(p - 4) + f5 * load(p - 5) +
+                           f6 * load(p - 6) + f7 * load(p - 7));
     }
   }
 }

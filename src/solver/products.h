@@ -14,7 +14,7 @@
 
 namespace tovik {
 
-inline constexpr int kProductMargin = 3;
+inline constexpr int kProductMargin = 7;
 inline constexpr int kProductSlack = 7;
 
 // a = a * b, in place, from the top down.
