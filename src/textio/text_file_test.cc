@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -25,15 +26,23 @@ namespace {
 class TextFileTest : public testing::FolderTest {
  protected:
   // Reads `count` numbers from a file holding `bytes`, stopping early when an
-  // error becomes pending.
-  std::vector<int32_t> read_numbers(const std::string& bytes, int count) {
+  // error becomes pending. With `batch` above 0 it reads as the driver reads
+  // its items: as many buffered short lines as it may, at most `batch` at a
+  // time, and one number on its own where they stop.
+  std::vector<int32_t> read_numbers(const std::string& bytes, int count,
+                                    int batch = 0) {
     std::ofstream(path("in"), std::ios::binary) << bytes;
     TextFile f{};
     open_input(f, path("in").c_str());
     EXPECT_EQ(pending_error(), 0);
     std::vector<int32_t> values;
-    for (int i = 0; i < count && pending_error() == 0; ++i) {
-      values.push_back(read_line_number(f));
+    while (static_cast<int>(values.size()) < count && pending_error() == 0) {
+      const int most = std::min(batch, count - static_cast<int>(values.size()));
+      if (batch == 0 || read_buffered_lines(f, most, [&](int32_t value) {
+                          values.push_back(value);
+                        }) == 0) {
+        values.push_back(read_line_number(f));
+      }
     }
     // Closing an input file leaves the pending error as it is.
     close_file(f);
@@ -222,26 +231,51 @@ std::vector<int32_t> read_by_the_rules(const std::string& bytes, int count,
   return values;
 }
 
-// Random texts of short lines, mostly digits and CR LF, that cross the
-// 128-byte blocks in every way, read as the rules say.
+// Random texts that cross the 128-byte blocks in every way, read as the
+// rules say, one number at a time and as the driver reads its items: bytes
+// drawn one by one, mostly digits and CR LF, and whole lines of up to ten
+// digits with every kind of end, which the readers of short digit lines
+// take apart.
 TEST_F(TextFileTest, ReadsRandomLinesAsTheRulesSay) {
-  static const char kBytes[] = "0123456789000111\r\n\r\n\r\n \t+-$x\n";
+  // Besides digits: the bytes just below and above them, and two with the
+  // high bit set, which a reader of eight bytes at a time might take for
+  // digits.
+  static const char kBytes[] =
+      "0123456789000111\r\n\r\n\r\n \t+-$x\n/:?\xb5\xcc";
+  static const char* const kEnds[] = {"\r\n",  "\r\n",  "\r\n",   "\r",   "\n",
+                                      " \r\n", "x\r\n", "\r\r\n", "\x1a", "",
+                                      ":\r\n", "/\r\n", "?\r\n"};
   std::mt19937 random(128);
-  for (int round = 0; round < 400; ++round) {
+  auto below = [&](int n) {
+    return std::uniform_int_distribution<int>(0, n - 1)(random);
+  };
+  for (int round = 0; round < 800; ++round) {
     std::string bytes;
-    const int size = std::uniform_int_distribution<int>(0, 600)(random);
-    for (int i = 0; i < size; ++i) {
-      bytes += kBytes[std::uniform_int_distribution<int>(
-          0, sizeof kBytes - 2)(random)];
+    if (round % 2 == 0) {
+      const int size = below(601);
+      for (int i = 0; i < size; ++i) bytes += kBytes[below(sizeof kBytes - 1)];
+    } else {
+      const int lines = below(120);
+      for (int i = 0; i < lines; ++i) {
+        if (below(20) == 0) bytes += " ";
+        const int digits = below(20) == 0 ? below(11) : 1 + below(4);
+        for (int d = 0; d < digits; ++d)
+          bytes += static_cast<char>('0' + below(10));
+        bytes += kEnds[below(sizeof kEnds / sizeof kEnds[0])];
+      }
     }
     if (round % 10 == 0) bytes += '\x1a';
-    const int count = 80;
+    const int count = 140;
     int error = 0;
     const std::vector<int32_t> expected =
         read_by_the_rules(bytes, count, &error);
-    EXPECT_EQ(read_numbers(bytes, count), expected) << "round " << round;
-    EXPECT_EQ(pending_error(), error) << "round " << round;
-    clear_pending_error();
+    for (const int batch : {0, 1 + below(30)}) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", batch " +
+                   std::to_string(batch));
+      EXPECT_EQ(read_numbers(bytes, count, batch), expected);
+      EXPECT_EQ(pending_error(), error);
+      clear_pending_error();
+    }
   }
 }
 
