@@ -42,13 +42,13 @@ if(TOVIK_MUSL)
   set(TOVIK_MUSL_FLAGS -specs=${TOVIK_MUSL_SPECS})
 endif()
 
-# GCC notes that a function passing a 32-byte vector has another ABI with
-# AVX2 than without. The products' helpers that do are always inlined, so no
-# call crosses from one to the other, and the note is noise; a pragma cannot
-# silence it when the link optimises across files, so the flag goes to every
-# compile and link.
+# GCC and Clang warn that a function passing a 32-byte vector has another
+# ABI with AVX2 than without. The products' helpers that do are always
+# inlined, so no call crosses from one to the other, and the warning is
+# noise; a pragma cannot silence it when GCC's link optimises across files,
+# so the flag goes to every compile, and to GCC's links.
+add_compile_options(-Wno-psabi)
 if(CMAKE_CXX_COMPILER_ID STREQUAL GNU)
-  add_compile_options(-Wno-psabi)
   add_link_options(-Wno-psabi)
 endif()
 
