@@ -140,10 +140,10 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
 // x86 each product is compiled twice from the one body above and the count
 // asks the processor, once, which to run. That earns its place: on the musl
 // build with the baseline forced, the largest input (25 picks, target 300)
-// takes about 377,000 instructions, against 129,000 with AVX2, and the
-// largest of the benchmark's grid 627,000 against 174,000. The choice is a
-// plain pointer: it needs nothing from the loader, so it works in a static
-// binary on any C library.
+// takes about 405,000 instructions, against 96,000 with AVX2, and the
+// largest of the benchmark's grid (24 picks, target 299) 661,000 against
+// 134,000. The choice is a plain pointer: it needs nothing from the
+// loader, so it works in a static binary on any C library.
 struct ProductSet {
   void (*multiply)(uint32_t* a, const uint32_t* b, int32_t degree);
   void (*square)(uint32_t* a, int32_t degree);
