@@ -403,7 +403,9 @@ TEST(RealFaults, EmptyingAFifoWithoutAReaderDoesNotWait) {
   // Until a writer opens the FIFO, a read gives the end of the file; after,
   // it finds no data yet.
   char byte;
-  for (int i = 0; i < 5000 && read(reader, &byte, 1) == 0; ++i) usleep(1000);
+  for (int i = 0; i < 5000 && read(reader, &byte, 1) == 0; ++i) {
+    testing::pause_a_millisecond();
+  }
   close(reader);
   ASSERT_EQ(write(input, "x\r\n", 3), 3);
   const bool ended = testing::ends_within(child, 10);

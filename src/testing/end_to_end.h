@@ -118,6 +118,12 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
   return {pid, pipe_fds[0], keyboard_fds[1]};
 }
 
+// The step of every wait below: a millisecond.
+inline void pause_a_millisecond() {
+  const timespec pause{0, 1000000};
+  nanosleep(&pause, nullptr);
+}
+
 // Gives why no terminal can be made here for on_terminal, or nullptr when
 // one can: a chroot, for one, often has no /dev/pts.
 inline const char* no_terminal() {
@@ -159,8 +165,7 @@ inline int make_waiting_fifo(const Scratch& scratch, const char* name) {
 // Waits up to five seconds for the file `name` to appear in `scratch`.
 inline void wait_for(const Scratch& scratch, const char* name) {
   for (int i = 0; i < 5000 && !scratch.exists(name); ++i) {
-    const timespec pause{0, 1000000};
-    nanosleep(&pause, nullptr);
+    pause_a_millisecond();
   }
 }
 
@@ -172,8 +177,7 @@ inline int open_fifo_for_writing(const Scratch& scratch, const char* name) {
   for (int i = 0; i < 5000; ++i) {
     const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd >= 0) return fd;
-    const timespec pause{0, 1000000};
-    nanosleep(&pause, nullptr);
+    pause_a_millisecond();
   }
   return -1;
 }
@@ -213,8 +217,7 @@ inline bool wait_for_both_files(const Child& child, const Scratch& scratch) {
         descriptor_target(child.pid, 4) == input) {
       return true;
     }
-    const timespec pause{0, 1000000};
-    nanosleep(&pause, nullptr);
+    pause_a_millisecond();
   }
   return false;
 }
@@ -228,8 +231,7 @@ inline bool ends_within(const Child& child, int seconds) {
         info.si_pid == child.pid) {
       return true;
     }
-    const timespec pause{0, 1000000};
-    nanosleep(&pause, nullptr);
+    pause_a_millisecond();
   }
   kill(child.pid, SIGKILL);
   return false;
