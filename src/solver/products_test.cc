@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/product_versions.h"
+
 namespace tovik {
 namespace {
 
@@ -41,19 +43,11 @@ std::vector<uint32_t> schoolbook(const uint32_t* a, const uint32_t* b,
   return out;
 }
 
-class ProductsTest : public ::testing::TestWithParam<Products> {
- protected:
-  void SetUp() override { use_products(GetParam()); }
-  void TearDown() override { use_products(Products::kBest); }
-};
+class ProductsTest : public testing::EachProductVersion {};
 
 INSTANTIATE_TEST_SUITE_P(Versions, ProductsTest,
-                         ::testing::Values(Products::kBest,
-                                           Products::kBaseline),
-                         [](const ::testing::TestParamInfo<Products>& info) {
-                           return info.param == Products::kBest ? "Best"
-                                                                : "Baseline";
-                         });
+                         ::testing::ValuesIn(testing::kProductVersions),
+                         testing::product_version_name);
 
 TEST_P(ProductsTest, MatchTheSchoolbookProduct) {
   std::mt19937 random(7);

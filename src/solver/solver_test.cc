@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "solver/products.h"
+#include "testing/product_versions.h"
 #include "textio/places.h"
 
 namespace tovik {
@@ -41,19 +42,11 @@ int32_t count_on_copy(const SolverState& s, int32_t picks, int32_t sum) {
 }
 
 // The count tests run once over each version of the polynomial products.
-class Count : public ::testing::TestWithParam<Products> {
- protected:
-  void SetUp() override { use_products(GetParam()); }
-  void TearDown() override { use_products(Products::kBest); }
-};
+class Count : public testing::EachProductVersion {};
 
 INSTANTIATE_TEST_SUITE_P(Products, Count,
-                         ::testing::Values(Products::kBest,
-                                           Products::kBaseline),
-                         [](const ::testing::TestParamInfo<Products>& info) {
-                           return info.param == Products::kBest ? "Best"
-                                                                : "Baseline";
-                         });
+                         ::testing::ValuesIn(testing::kProductVersions),
+                         testing::product_version_name);
 
 struct CountCase {
   std::vector<int16_t> items;
@@ -314,10 +307,10 @@ TEST(Solver, DividesTowardZero) {
 }
 
 TEST(SolverDeathTest, StopsOnDivisionByZero) {
-  EXPECT_EXIT(divide(5, 0, kPlaceTargetByCap), testing::ExitedWithCode(200),
+  EXPECT_EXIT(divide(5, 0, kPlaceTargetByCap), ::testing::ExitedWithCode(200),
               "");
   auto s = read_state(2, 3, {5, 0});
-  EXPECT_EXIT(reflect_target(*s), testing::ExitedWithCode(200), "");
+  EXPECT_EXIT(reflect_target(*s), ::testing::ExitedWithCode(200), "");
 }
 
 }  // namespace
