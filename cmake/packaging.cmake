@@ -18,7 +18,12 @@ if(WIN32)
   # The Windows zip is made for a Windows user: tovik.exe beside a README
   # of its own, the licence and the manual as CR LF text, and an example
   # tovik.in, the dice, to run it on at once.
-  find_program(TOVIK_GROFF groff REQUIRED)
+  find_program(TOVIK_GROFF groff)
+  if(NOT TOVIK_GROFF)
+    message(FATAL_ERROR "The Windows zip's manual is made by groff, from "
+      "Debian's groff-base package, and it is missing: "
+      "tools/install_packages.sh windows installs it.")
+  endif()
   add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tovik.txt
     COMMAND ${TOVIK_GROFF} -man -Tascii -P-cbou ${CMAKE_SOURCE_DIR}/doc/tovik.1
             | sed "s/$/\\r/" > ${CMAKE_BINARY_DIR}/tovik.txt

@@ -66,9 +66,10 @@ endfunction()
 
 # The program's code over one build of the platform layer, given as its
 # sources: a system module over what lies beneath it, or the fuzzer's
-# memory module.
+# memory module. Each is built only for a target that links it, so that a
+# build without tests builds the program's core once.
 function(tovik_core_library name)
-  add_library(${name} STATIC
+  add_library(${name} STATIC EXCLUDE_FROM_ALL
     src/textio/text_file.cc src/textio/stop.cc
     src/solver/solver.cc src/solver/products.cc ${ARGN})
   target_include_directories(${name} PUBLIC src)

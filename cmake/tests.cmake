@@ -150,6 +150,12 @@ else()
 endif()
 tovik_script_test(tovik_install install_test.sh
   ${CMAKE_BINARY_DIR} ${TOVIK_PROGRAM_STATIC} ${TOVIK_CHECK_PACKAGE})
+# The README's undo of an install removes just that, after a cpack too.
+tovik_script_test(tovik_uninstall uninstall_test.sh
+  ${CMAKE_BINARY_DIR} ${TOVIK_CHECK_PACKAGE})
+# Both pack into the same staging folder of the build.
+set_tests_properties(tovik_install tovik_uninstall PROPERTIES
+  RESOURCE_LOCK packaging)
 
 if(TOVIK_FUZZ)
   # Every seed, and every input that once broke the program, runs once.

@@ -145,8 +145,27 @@ bool become_nobody() {
          setuid(65534) == 0;
 }
 
+// Gives why a run as the user nobody cannot be made here, or nullptr when
+// it can: switching needs root, and nobody must be able to pass through the
+// folders above the scratch folders, which a TMPDIR under /root is not.
+const char* no_user_nobody() {
+  if (geteuid() != 0) return "switching to user 65534 needs root";
+  const Scratch probe;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const std::string parent = probe.dir().substr(0, probe.dir().rfind('/'));
+    _exit(become_nobody() && access(parent.c_str(), X_OK) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return "user 65534 cannot reach the folder for temporary files";
+  }
+  return nullptr;
+}
+
 TEST(RealFaults, AccessDenied) {
-  if (geteuid() != 0) GTEST_SKIP() << "switching to user 65534 needs root";
+  if (const char* why = no_user_nobody()) GTEST_SKIP() << why;
   if (kWindowsBinary) {
     GTEST_SKIP() << "wine runs only in a wine prefix of the user's own";
   }
@@ -340,7 +359,7 @@ TEST(RealFaults, FailedCreationTouchesNoOtherFile) {
 // The output is opened for writing only, so a write-only "tovik.out" of the
 // user's own is replaced.
 TEST(RealFaults, WriteOnlyOutputIsReplaced) {
-  if (geteuid() != 0) GTEST_SKIP() << "switching to user 65534 needs root";
+  if (const char* why = no_user_nobody()) GTEST_SKIP() << why;
   if (kWindowsBinary) {
     GTEST_SKIP() << "wine runs only in a wine prefix of the user's own";
   }
@@ -377,7 +396,7 @@ TEST(RealFaults, NoFileTakesAClosedStreamsNumber) {
     const Child child = start_tovik(scratch, options);
     // The program waits on its input once both files are open.
     EXPECT_TRUE(testing::wait_for_both_files(child, scratch));
-    EXPECT_EQ(testing::descriptor_target(child.pid, stream), "");
+    EXPECT_FALSE(testing::descriptor_is_open(child.pid, stream));
     kill(child.pid, SIGINT);
     const RunResult r = finish(scratch, child);
     close(input);

@@ -202,11 +202,11 @@ TEST(Tovik, ClosedStandardStreamsAreReopenedOnDevNull) {
   const std::string input = scratch.path("tovik.in");
   const std::string output = scratch.path("tovik.out");
   EXPECT_TRUE(testing::wait_for_both_files(child, scratch));
-  EXPECT_EQ(testing::descriptor_target(child.pid, 0), "/dev/null");
-  EXPECT_EQ(testing::descriptor_target(child.pid, 1), "/dev/null");
-  EXPECT_EQ(testing::descriptor_target(child.pid, 2), "/dev/null");
-  EXPECT_EQ(testing::descriptor_target(child.pid, 3), output);
-  EXPECT_EQ(testing::descriptor_target(child.pid, 4), input);
+  EXPECT_TRUE(testing::descriptor_is(child.pid, 0, "/dev/null"));
+  EXPECT_TRUE(testing::descriptor_is(child.pid, 1, "/dev/null"));
+  EXPECT_TRUE(testing::descriptor_is(child.pid, 2, "/dev/null"));
+  EXPECT_TRUE(testing::descriptor_is(child.pid, 3, output));
+  EXPECT_TRUE(testing::descriptor_is(child.pid, 4, input));
   kill(child.pid, SIGINT);
   const RunResult r = finish(scratch, child);
   close(fifo);

@@ -1,19 +1,39 @@
 #!/usr/bin/env bash
-# The fresh-machine check. Builds a minimal Debian 12 root with mmdebstrap
+# The fresh-machine check. Builds a minimal Debian root with mmdebstrap
 # (git and ca-certificates added, nothing else), clones this repository's
-# committed HEAD into it, and runs there, as root, the README's first two
-# commands as a newcomer would paste them: the one that builds and runs the
-# examples, then the one that builds and runs every test. Prints each
-# command's status, wall time and count of packages installed; fails when
-# either command fails, or when the first asks for any package beyond the
-# program's own list. Leaves no mount and no folder behind.
+# committed HEAD into it, and runs there, as root, the README's commands as
+# a newcomer would paste them: the one that builds and runs the examples,
+# then the one that makes the Windows zip, then the one that builds and
+# runs every test. Prints each command's status, wall time, and the
+# packages, download and disk it took; fails when a command fails, or when
+# the first two ask for any package beyond their own lists. Leaves no mount
+# and no folder behind.
+#
+# By default the root is a mount point, bound onto itself, as a container's
+# root is; some tests take other roads there (a private mount namespace can
+# be made only where the root is a mount point). --plain-folder runs it in
+# a plain folder instead.
 #
 # Needs root, mmdebstrap, and one of the Debian mirrors that this machine's
 # apt sources name.
 #
-#   tools/fresh_root.sh
+#   tools/fresh_root.sh [bookworm | trixie] [--plain-folder]
+#                       (default: bookworm, Debian 12, as a mount point)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+suite=bookworm
+as_mount_point=1
+for argument in "$@"; do
+  case $argument in
+    bookworm | trixie) suite=$argument ;;
+    --plain-folder) as_mount_point=0 ;;
+    *)
+      echo "usage: $0 [bookworm | trixie] [--plain-folder]" >&2
+      exit 2
+      ;;
+  esac
+done
 
 if [[ $(id -u) -ne 0 ]]; then
   echo "$0: building a root with mmdebstrap needs root" >&2
@@ -23,13 +43,21 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovik_fresh_root.XXXXXX")
 root=$work/root
 cleanup() {
-  # Only /proc is mounted inside the root. rm stays on this file system, so
-  # that a mount left behind could never have its contents removed.
+  # /proc inside the root, and the root itself when it is bound onto
+  # itself. rm stays on this file system, so that a mount left behind could
+  # never have its contents removed.
   if mountpoint -q "$root/proc" 2>/dev/null; then umount -l "$root/proc"; fi
+  if mountpoint -q "$root" 2>/dev/null; then umount -l "$root"; fi
   rm -rf --one-file-system "$work"
 }
 trap cleanup EXIT
 trap "exit 130" INT TERM
+
+# Gives whether the mirror at `uri` answers for `suite`.
+probe() {
+  timeout 30 /usr/lib/apt/apt-helper download-file \
+    "${1%/}/dists/$2/InRelease" "$work/probe" >/dev/null 2>&1
+}
 
 # Gives the first base URI among this machine's apt sources for `suite` that
 # answers. Sources can name mirrors that cannot be reached from here, and
@@ -38,8 +66,7 @@ mirror_for() {
   local suite=$1 uri release
   while read -r uri release; do
     [[ $release == "$suite" ]] || continue
-    if timeout 30 /usr/lib/apt/apt-helper download-file \
-      "${uri%/}/dists/$suite/InRelease" "$work/probe" >/dev/null 2>&1; then
+    if probe "$uri" "$suite"; then
       echo "${uri%/}"
       return 0
     fi
@@ -49,23 +76,38 @@ mirror_for() {
   return 1
 }
 
+# The suites of the release, each from a mirror that this machine's sources
+# name for it, or else from the one they name for Debian 12: a machine on
+# Debian 12 names no mirror for a later release.
 sources=()
-for suite in bookworm bookworm-updates bookworm-security; do
-  if uri=$(mirror_for "$suite"); then
-    sources+=("deb $uri $suite main")
-  elif [[ $suite == bookworm ]]; then
-    echo "fresh root: no mirror of Debian 12 ($suite) answers" >&2
+debian=$(mirror_for bookworm || true)
+security=$(mirror_for bookworm-security || true)
+for part in "$suite" "$suite-updates" "$suite-security"; do
+  if uri=$(mirror_for "$part"); then
+    sources+=("deb $uri $part main")
+  elif [[ $part == *-security && -n $security ]] &&
+    probe "$security" "$part"; then
+    sources+=("deb $security $part main")
+  elif [[ $part != *-security && -n $debian ]] && probe "$debian" "$part"; then
+    sources+=("deb $debian $part main")
+  elif [[ $part == "$suite" ]]; then
+    echo "fresh root: no mirror of $part answers" >&2
     exit 1
   else
-    echo "fresh root: no mirror of $suite answers; going on without it" >&2
+    echo "fresh root: no mirror of $part answers; going on without it" >&2
   fi
 done
 printf 'fresh root: %s\n' "${sources[@]}"
 
 start=$SECONDS
 mmdebstrap --quiet --variant=minbase --include=git,ca-certificates \
-  bookworm "$root" "${sources[@]}"
+  "$suite" "$root" "${sources[@]}"
 echo "fresh root: made in $((SECONDS - start)) s"
+if ((as_mount_point)); then
+  mount --bind "$root" "$root"
+  mount --make-private "$root"
+  echo "fresh root: $root is a mount point"
+fi
 
 # The clone comes from a bundle of the committed HEAD and its branch, so
 # that nothing uncommitted gets in and nothing is mounted for it.
@@ -83,22 +125,30 @@ in_root() {
 in_root 'git clone -q /root/tovik.bundle /root/tovik'
 
 mapfile -t commands < <(tools/readme_commands.sh)
-if ((${#commands[@]} != 2)); then
-  echo "fresh root: the README's two commands were not found" >&2
+if ((${#commands[@]} != 3)); then
+  echo "fresh root: the README's three commands were not found" >&2
   exit 1
 fi
+# The program's, the Windows zip's, then every test's; the first two may ask
+# for their own packages only.
+order=(0 2 1)
+own_list=(program '' windows)
 
 # The packages installed in the root, and those asked for by name, one a
-# line.
+# line; the downloaded packages and the root's size, in KiB.
 installed() { in_root "dpkg-query -W -f='\${Package}\\n' | sort"; }
 asked_for() { in_root 'apt-mark showmanual | sort'; }
+downloaded() { du -sk "$root/var/cache/apt/archives" | cut -f1; }
+used() { du -skx "$root" | cut -f1; }
 
 failed=0
 results=()
-for i in 0 1; do
+for i in "${order[@]}"; do
   echo "fresh root: running the README's command $((i + 1)): ${commands[i]}"
   installed >"$work/installed_before"
   asked_for >"$work/asked_before"
+  download_before=$(downloaded)
+  used_before=$(used)
   start=$SECONDS
   status=0
   in_root "cd /root/tovik && ${commands[i]}" || status=$?
@@ -106,16 +156,17 @@ for i in 0 1; do
   installed >"$work/installed_after"
   asked_for >"$work/asked_after"
   added=$(comm -13 "$work/installed_before" "$work/installed_after" | wc -l)
-  results+=("command $((i + 1)): status $status in $seconds s, $added packages installed: ${commands[i]}")
+  download=$((($(downloaded) - download_before) / 1024))
+  disk=$((($(used) - used_before) / 1024))
+  results+=("command $((i + 1)): status $status in $seconds s, $added packages installed, $download MB downloaded, $disk MB more on disk: ${commands[i]}")
   ((status == 0)) || failed=1
 
-  # The first command installs the program's own packages and what they
-  # need, and asks for nothing else.
-  if ((i == 0)); then
+  if [[ -n ${own_list[i]} ]]; then
     extra=$(comm -13 "$work/asked_before" "$work/asked_after" |
-      grep -vxF -f <(tools/install_packages.sh --list program) || true)
+      grep -vxF -f <(tools/install_packages.sh --list "${own_list[i]}") ||
+      true)
     if [[ -n $extra ]]; then
-      results+=("command 1 asked for packages beyond the program's own: $(echo $extra)")
+      results+=("command $((i + 1)) asked for packages beyond its own: $(echo $extra)")
       failed=1
     fi
   fi

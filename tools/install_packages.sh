@@ -5,6 +5,7 @@
 # Installing needs root, or sudo.
 #
 #   tools/install_packages.sh program  the program alone and its examples
+#   tools/install_packages.sh windows  and the Windows program's zip
 #   tools/install_packages.sh          and every test
 #   tools/install_packages.sh ci       and what CI adds: lint, fuzzing,
 #                                      coverage and the fresh-root check
@@ -12,13 +13,14 @@
 #                                      bench/run.sh
 #   tools/install_packages.sh --check-readme
 #                                      checks that README.md lists the same
-#   tools/install_packages.sh --list program
-#                                      prints the program's own list
+#   tools/install_packages.sh --list program|windows
+#                                      prints what that command installs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The README lists these groups on lines of their own, word for word.
-program=(cmake g++ make musl-tools)
+program=(cmake g++ make musl-tools man-db)
+windows_adds=(g++-mingw-w64-x86-64-posix groff-base)
 tests_add=(libgtest-dev valgrind groff-base file dpkg-dev lintian
   g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu
   qemu-user-static googletest g++-mingw-w64-x86-64-posix wine wine64)
@@ -30,9 +32,10 @@ if [[ ${1:-} == --check-readme ]]; then
     sed -n "s/^ *$1: *//p" README.md
   }
   status=0
-  for group in program 'tests add' 'CI adds'; do
+  for group in program "Windows zip adds" "tests add" "CI adds"; do
     case $group in
       program) listed=("${program[@]}") ;;
+      'Windows zip adds') listed=("${windows_adds[@]}") ;;
       'tests add') listed=("${tests_add[@]}") ;;
       'CI adds') listed=("${ci_adds[@]}") ;;
     esac
@@ -47,15 +50,21 @@ if [[ ${1:-} == --list && ${2:-} == program ]]; then
   printf '%s\n' "${program[@]}"
   exit 0
 fi
+if [[ ${1:-} == --list && ${2:-} == windows ]]; then
+  printf '%s\n' "${program[@]}" "${windows_adds[@]}"
+  exit 0
+fi
 
 packages=("${program[@]}")
 case ${1:-} in
   program) ;;
+  windows) packages+=("${windows_adds[@]}") ;;
   '') packages+=("${tests_add[@]}") ;;
   ci) packages+=("${tests_add[@]}" "${ci_adds[@]}") ;;
   bench) packages+=(valgrind) ;;
   *)
-    echo "usage: $0 [program | ci | bench | --check-readme | --list program]" >&2
+    echo "usage: $0 [program | windows | ci | bench | --check-readme |" \
+      "--list program|windows]" >&2
     exit 2
     ;;
 esac

@@ -2,21 +2,55 @@
 # Builds and runs every test: the native builds (release, the musl binary
 # that users get, debug with valgrind, and the sanitizers), then the cross
 # builds for aarch64, s390x and i686, and the Windows build under wine.
-# Stops at the first build whose tests fail, and ends by listing the tests
-# that were skipped, with their reasons.
+# Every build runs even when an earlier one fails. It ends with one line a
+# build (passed, failed, or not built and why, with the count of tests run
+# and skipped), then the tests that were skipped, with their reasons, and
+# exits non-zero when any build failed.
 #
 #   tools/test_all.sh [PRESET...]    (default: all of them, in that order)
-set -euo pipefail
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
 presets=("$@")
 if ((${#presets[@]} == 0)); then
   presets=(release musl debug asan aarch64 s390x i686 windows)
 fi
-builds=()
+
+# Gives "N run, M skipped" for the last test run of the build folder $1:
+# ctest's tests, and the GoogleTest cases among them that skipped.
+test_counts() {
+  local log=$1/Testing/Temporary/LastTest.log run skipped
+  run=$(grep -c -E '^Test (Passed|Failed)' "$log")
+  skipped=$(grep -c '^\[  SKIPPED \] [^ ]* (' "$log")
+  echo "$run run, $skipped skipped"
+}
+
+failed=0
+results=()
+tested=()
 for preset in "${presets[@]}"; do
-  echo "=== cmake --workflow --preset $preset"
-  cmake --workflow --preset "$preset"
-  builds+=("build/$preset")
+  build=build/$preset
+  echo "=== $preset: configure, build and test"
+  if ! cmake --preset "$preset"; then
+    results+=("$preset: not built: the configure step failed (see above)")
+    failed=1
+  elif ! cmake --build --preset "$preset"; then
+    results+=("$preset: not built: the build failed (see above)")
+    failed=1
+  elif ! ctest --preset "$preset"; then
+    results+=("$preset: failed, $(test_counts "$build")")
+    tested+=("$build")
+    failed=1
+  else
+    results+=("$preset: passed, $(test_counts "$build")")
+    tested+=("$build")
+  fi
 done
-tools/skipped_tests.sh "${builds[@]}"
+
+echo "=== builds"
+printf '%s\n' "${results[@]}"
+if ((${#tested[@]} > 0)); then
+  echo "=== skipped tests"
+  tools/skipped_tests.sh "${tested[@]}" || failed=1
+fi
+exit "$failed"

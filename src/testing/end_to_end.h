@@ -196,13 +196,27 @@ inline const char* no_descriptor_view() {
 #endif
 }
 
-// Gives what descriptor `fd` of process `pid` is open on, or "" when none.
-inline std::string descriptor_target(pid_t pid, int fd) {
+// Gives whether descriptor `fd` of process `pid` is open on the file at
+// `path`. Files are compared by identity, device and inode, never by the
+// path that /proc shows: for a process in another mount namespace, or past
+// a symbolic link, that path differs from `path` though the file is the same.
+inline bool descriptor_is(pid_t pid, int fd, const std::string& path) {
   const std::string link =
       "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
-  char target[4096];
-  const ssize_t n = readlink(link.c_str(), target, sizeof target);
-  return n > 0 ? std::string(target, n) : "";
+  struct stat open_file = {};
+  struct stat named_file = {};
+  return stat(link.c_str(), &open_file) == 0 &&
+         stat(path.c_str(), &named_file) == 0 &&
+         open_file.st_dev == named_file.st_dev &&
+         open_file.st_ino == named_file.st_ino;
+}
+
+// Gives whether process `pid` has descriptor `fd` open on anything.
+inline bool descriptor_is_open(pid_t pid, int fd) {
+  const std::string link =
+      "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+  struct stat entry = {};
+  return lstat(link.c_str(), &entry) == 0;
 }
 
 // Waits up to five seconds for descriptors 3 and 4 of `child` to be open on
@@ -213,8 +227,8 @@ inline bool wait_for_both_files(const Child& child, const Scratch& scratch) {
   const std::string output = scratch.path("tovik.out");
   const std::string input = scratch.path("tovik.in");
   for (int i = 0; i < 5000; ++i) {
-    if (descriptor_target(child.pid, 3) == output &&
-        descriptor_target(child.pid, 4) == input) {
+    if (descriptor_is(child.pid, 3, output) &&
+        descriptor_is(child.pid, 4, input)) {
       return true;
     }
     pause_a_millisecond();
