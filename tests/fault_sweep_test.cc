@@ -3,6 +3,7 @@
 // code.
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <signal.h>
@@ -12,14 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/codes.h"
 #include "platform/platform.h"
 #include "platform/posix_faults.h"
 #include "solver/solver.h"
 #include "testing/child.h"
 #include "testing/report.h"
 #include "testing/scratch.h"
-#include "textio/places.h"
 #include "textio/text_file.h"
 
 namespace tovik {
@@ -78,7 +77,7 @@ enum Call { kCreate, kOpen, kRead, kWrite, kClose };
 
 struct Step {
   Call call;
-  Place place;
+  const char* place;  // as the report shows it
 };
 
 // The file calls of a normal run on `lines`, in order, with the place that
@@ -86,11 +85,10 @@ struct Step {
 // a byte at a multiple of 128; the place is that of the number whose line
 // holds the byte.
 std::vector<Step> normal_run(const std::vector<std::string>& lines) {
-  static constexpr Place kNumberPlaces[] = {
-      kPlaceReadPickCount, kPlaceReadTarget, kPlaceReadItemCount,
-      kPlaceReadItem};
-  std::vector<Step> steps = {{kCreate, kPlaceCreateOutput},
-                             {kOpen, kPlaceOpenInput}};
+  // The pick count, the target, the item count and any item.
+  static constexpr const char* kNumberPlaces[] = {"0002:0001", "0002:0002",
+                                                  "0002:0003", "0002:0005"};
+  std::vector<Step> steps = {{kCreate, "0001:0001"}, {kOpen, "0001:0002"}};
   int line_start = 0;
   for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
     const int line_end = line_start + static_cast<int>(lines[line].size()) + 2;
@@ -101,9 +99,9 @@ std::vector<Step> normal_run(const std::vector<std::string>& lines) {
     }
     line_start = line_end;
   }
-  steps.push_back({kClose, kPlaceCloseInput});
-  steps.push_back({kWrite, kPlaceCloseOutput});
-  steps.push_back({kClose, kPlaceCloseOutput});
+  steps.push_back({kClose, "0001:0003"});
+  steps.push_back({kWrite, "0001:0004"});
+  steps.push_back({kClose, "0001:0004"});
   return steps;
 }
 
@@ -211,7 +209,7 @@ TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
     fault.truncate_by_name_failures = c.by_name_failures;
     const testing::RunResult r = run_with_fault(example_input(), fault);
     EXPECT_EQ(r.status, 101) << c.what;
-    EXPECT_EQ(r.report, report(kCodeDiskFull, kPlaceCloseOutput)) << c.what;
+    EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n") << c.what;
     EXPECT_EQ(r.out, c.out) << c.what;
   }
 }
@@ -224,7 +222,7 @@ TEST(PlatformFaults, FailedCloseIsEmptiedByName) {
   fault.truncate_by_name_failures = 1;
   const testing::RunResult r = run_with_fault(example_input(), fault);
   EXPECT_EQ(r.status, 162);
-  EXPECT_EQ(r.report, report(kCodeGeneralFailure, kPlaceCloseOutput));
+  EXPECT_EQ(r.report, "Runtime error 162 at 0001:0004.\r\n");
   EXPECT_EQ(r.out, "");
 }
 
@@ -236,7 +234,7 @@ TEST(PlatformFaults, FailedCloseReplacesTheWritesCode) {
   fault.second_error = EIO;
   const testing::RunResult r = run_with_fault(example_input(), fault);
   EXPECT_EQ(r.status, 162);
-  EXPECT_EQ(r.report, report(kCodeGeneralFailure, kPlaceCloseOutput));
+  EXPECT_EQ(r.report, "Runtime error 162 at 0001:0004.\r\n");
   EXPECT_EQ(r.out, "");
 }
 
@@ -251,9 +249,9 @@ TEST(PlatformFaults, ReadFailureInsideALine) {
     int status;
     std::string report;
   } cases[] = {
-      {"4", 161, report(kCodeReadFault, kPlaceReadPickCount)},
-      {"x", 106, report(kCodeBadNumber, kPlaceReadPickCount)},
-      {"\r", 161, report(kCodeReadFault, kPlaceReadPickCount)},
+      {"4", 161, "Runtime error 161 at 0002:0001.\r\n"},
+      {"x", 106, "Runtime error 106 at 0002:0001.\r\n"},
+      {"\r", 161, "Runtime error 161 at 0002:0001.\r\n"},
   };
   for (const auto& c : cases) {
     const std::string input = std::string(kBufferSize - 2, ' ') + "4" +
@@ -274,7 +272,7 @@ TEST(PlatformFaults, InterruptedReportIsRetried) {
   // and call 4 is the report's write.
   const testing::RunResult r = run_with_fault("x\r\n", failure(4, EINTR));
   EXPECT_EQ(r.status, 106);
-  EXPECT_EQ(r.report, report(kCodeBadNumber, kPlaceReadPickCount));
+  EXPECT_EQ(r.report, "Runtime error 106 at 0002:0001.\r\n");
 }
 
 // An interrupt right after any call of a run, the answer's write and the
@@ -302,9 +300,9 @@ TEST(PlatformFaults, InterruptDuringAFatalStopIsHeldBack) {
     int status;
     std::string report;
   } cases[] = {
-      {"x\r\n", {}, 106, report(kCodeBadNumber, kPlaceReadPickCount)},
+      {"x\r\n", {}, 106, "Runtime error 106 at 0002:0001.\r\n"},
       {"4\r\n17\r\n1\r\n6\r\n", failure(6, EIO), 162,
-       report(kCodeGeneralFailure, kPlaceCloseOutput)},
+       "Runtime error 162 at 0001:0004.\r\n"},
   };
   for (auto c : cases) {
     c.fault.interrupt_report = true;
@@ -327,7 +325,7 @@ TEST(PlatformFaults, FailedMoveIsReportedByItsOwnError) {
   const testing::RunResult r =
       run_with_fault(example_input(), fault, STDIN_FILENO);
   EXPECT_EQ(r.status, 4);
-  EXPECT_EQ(r.report, report(kCodeTooManyOpenFiles, kPlaceCreateOutput));
+  EXPECT_EQ(r.report, "Runtime error 004 at 0001:0001.\r\n");
   EXPECT_TRUE(r.out_exists);
   EXPECT_EQ(r.out, "");
 }
@@ -372,6 +370,22 @@ TEST(PlatformFaults, InterruptBeforeTheCloseEmptiesTheAnswer) {
       EXPECT_EQ(r.out, by_name_fails ? "104\r\n" : "");
     }
   }
+}
+
+// Emptying by name must neither wait for a reader of a FIFO nor make a
+// terminal the process's own. Linux from 6.x on would not give a terminal
+// opened for writing only to the process anyway, but other systems do, so
+// the flag is looked at where the call is made.
+TEST(PlatformFaults, EmptyByNameNeverWaitsNorTakesATerminal) {
+  Scratch scratch;
+  scratch.write("tovik.out", "104\r\n");
+  inject_fault({});
+  EXPECT_TRUE(platform_truncate_by_name(scratch.path("tovik.out").c_str()));
+  const int flags = empty_by_name_flags();
+  EXPECT_NE(flags & O_NONBLOCK, 0) << "a FIFO without a reader would block";
+  EXPECT_NE(flags & O_NOCTTY, 0) << "a terminal would become the process's";
+  EXPECT_NE(flags & O_TRUNC, 0);
+  EXPECT_EQ(flags & O_CREAT, 0) << "emptying by name must not make a file";
 }
 
 }  // namespace

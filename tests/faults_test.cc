@@ -20,12 +20,9 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/codes.h"
 #include "testing/child.h"
 #include "testing/end_to_end.h"
-#include "testing/report.h"
 #include "testing/scratch.h"
-#include "textio/places.h"
 
 namespace tovik {
 namespace {
@@ -35,7 +32,6 @@ using testing::finish;
 using testing::kCannotPrepare;
 using testing::kWindowsBinary;
 using testing::lines;
-using testing::report;
 using testing::RunOptions;
 using testing::RunResult;
 using testing::Scratch;
@@ -67,7 +63,7 @@ TEST(RealFaults, OutputOnAFullDevice) {
       },
       {});
   EXPECT_EQ(r.status, 101);
-  EXPECT_EQ(r.report, report(kCodeDiskFull, kPlaceCloseOutput));
+  EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n");
 }
 
 TEST(RealFaults, FilesThatAreFolders) {
@@ -81,8 +77,8 @@ TEST(RealFaults, FilesThatAreFolders) {
   // refuses to open it.
   EXPECT_EQ(r.status, 5);
   EXPECT_EQ(r.report,
-            report(kCodeAccessDenied,
-                   kWindowsBinary ? kPlaceOpenInput : kPlaceReadPickCount));
+            kWindowsBinary ? "Runtime error 005 at 0001:0002.\r\n"
+                           : "Runtime error 005 at 0002:0001.\r\n");
   EXPECT_EQ(r.out, "");
 
   r = run_in(
@@ -91,7 +87,7 @@ TEST(RealFaults, FilesThatAreFolders) {
       },
       {});
   EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.report, report(kCodeAccessDenied, kPlaceCreateOutput));
+  EXPECT_EQ(r.report, "Runtime error 005 at 0001:0001.\r\n");
 }
 
 TEST(RealFaults, MissingPaths) {
@@ -105,7 +101,8 @@ TEST(RealFaults, MissingPaths) {
       {});
   EXPECT_EQ(r.status, kWindowsBinary ? 11 : 3);
   EXPECT_EQ(r.report,
-            report(kWindowsBinary ? 267 : kCodeNoSuchPath, kPlaceCreateOutput));
+            kWindowsBinary ? "Runtime error 267 at 0001:0001.\r\n"
+                           : "Runtime error 003 at 0001:0001.\r\n");
   if (kWindowsBinary) {
     GTEST_SKIP() << "wine starts a program whose folder is gone in a folder "
                     "of its own choosing";
@@ -120,7 +117,7 @@ TEST(RealFaults, MissingPaths) {
   };
   r = run_in(nullptr, gone);
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.report, report(kCodeNoSuchPath, kPlaceCreateOutput));
+  EXPECT_EQ(r.report, "Runtime error 003 at 0001:0001.\r\n");
 }
 
 TEST(RealFaults, TooManyOpenFiles) {
@@ -133,7 +130,7 @@ TEST(RealFaults, TooManyOpenFiles) {
   options.open_files_limit = 4;
   const RunResult r = run_in(nullptr, options);
   EXPECT_EQ(r.status, 4);
-  EXPECT_EQ(r.report, report(kCodeTooManyOpenFiles, kPlaceOpenInput));
+  EXPECT_EQ(r.report, "Runtime error 004 at 0001:0002.\r\n");
   EXPECT_TRUE(r.out_exists);
   EXPECT_EQ(r.out, "");
 }
@@ -178,7 +175,7 @@ TEST(RealFaults, AccessDenied) {
   RunResult r = run_in([](const Scratch& s) { s.write("tovik.out", "old"); },
                        read_only_output);
   EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.report, report(kCodeAccessDenied, kPlaceCreateOutput));
+  EXPECT_EQ(r.report, "Runtime error 005 at 0001:0001.\r\n");
   EXPECT_EQ(r.out, "old");
 
   RunOptions unreadable_input;
@@ -188,7 +185,7 @@ TEST(RealFaults, AccessDenied) {
   };
   r = run_in(nullptr, unreadable_input);
   EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.report, report(kCodeAccessDenied, kPlaceOpenInput));
+  EXPECT_EQ(r.report, "Runtime error 005 at 0001:0002.\r\n");
   EXPECT_TRUE(r.out_exists);
   EXPECT_EQ(r.out, "");
 }
@@ -258,7 +255,7 @@ TEST(RealFaults, ReadOnlyFileSystem) {
   const RunResult r = run_in(nullptr, options);
   ASSERT_NE(r.status, kCannotPrepare) << "the read-only bind mount failed";
   EXPECT_EQ(r.status, 150);
-  EXPECT_EQ(r.report, report(kCodeWriteProtected, kPlaceCreateOutput));
+  EXPECT_EQ(r.report, "Runtime error 150 at 0001:0001.\r\n");
   EXPECT_FALSE(r.out_exists);
 }
 
@@ -295,7 +292,7 @@ TEST(RealFaults, FileSizeLimitLeavesNoPartialAnswer) {
     options.file_size_limit = limit;
     const RunResult r = run_in(nullptr, options);
     EXPECT_EQ(r.status, 101) << limit;
-    EXPECT_EQ(r.report, report(kCodeDiskFull, kPlaceCloseOutput)) << limit;
+    EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n") << limit;
     EXPECT_TRUE(r.out_exists) << limit;
     EXPECT_EQ(r.out, "") << limit;
   }
@@ -352,7 +349,7 @@ TEST(RealFaults, FailedCreationTouchesNoOtherFile) {
   const RunResult r = finish(scratch, start_tovik(scratch, options));
   ASSERT_NE(r.status, kCannotPrepare);
   EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.report, report(kCodeAccessDenied, kPlaceCreateOutput));
+  EXPECT_EQ(r.report, "Runtime error 005 at 0001:0001.\r\n");
   EXPECT_EQ(scratch.read("notes.txt"), "keep me\r\n");
 }
 
@@ -432,7 +429,7 @@ TEST(RealFaults, EmptyingAFifoWithoutAReaderDoesNotWait) {
   close(input);
   EXPECT_TRUE(ended) << "the stop waited for a reader";
   EXPECT_EQ(r.status, 106);
-  EXPECT_EQ(r.report, report(kCodeBadNumber, kPlaceReadPickCount));
+  EXPECT_EQ(r.report, "Runtime error 106 at 0002:0001.\r\n");
 }
 
 }  // namespace

@@ -8,12 +8,9 @@
 #include <ios>
 #include <string>
 
-#include "platform/codes.h"
 #include "testing/child.h"
 #include "testing/end_to_end.h"
-#include "testing/report.h"
 #include "testing/scratch.h"
-#include "textio/places.h"
 
 namespace tovik {
 namespace {
@@ -21,7 +18,6 @@ namespace {
 using testing::Child;
 using testing::finish;
 using testing::lines;
-using testing::report;
 using testing::run_tovik;
 using testing::RunResult;
 using testing::Scratch;
@@ -104,39 +100,39 @@ struct FatalCase {
 TEST(Tovik, StopsWithAReport) {
   const FatalCase cases[] = {
       {"malformed pick count", lines({"abc"}), 106,
-       report(kCodeBadNumber, kPlaceReadPickCount)},
+       "Runtime error 106 at 0002:0001.\r\n"},
       {"malformed target", lines({"2", "5x"}), 106,
-       report(kCodeBadNumber, kPlaceReadTarget)},
+       "Runtime error 106 at 0002:0002.\r\n"},
       {"malformed item", lines({"2", "5", "3", "1", "2.0"}), 106,
-       report(kCodeBadNumber, kPlaceReadItem)},
+       "Runtime error 106 at 0002:0005.\r\n"},
       {"no items", lines({"2", "5", "0"}), 200,
-       report(kCodeDivisionByZero, kPlaceTargetByCap)},
+       "Runtime error 200 at 0002:0008.\r\n"},
       {"largest usable item 0", lines({"2", "3", "2", "5", "0"}), 200,
-       report(kCodeDivisionByZero, kPlaceTargetByCap)},
+       "Runtime error 200 at 0002:0008.\r\n"},
       {"no picks, target 0", lines({"0", "0", "3", "1", "2", "3"}), 200,
-       report(kCodeDivisionByZero, kPlaceTargetByCap)},
+       "Runtime error 200 at 0002:0008.\r\n"},
       {"LF-only lines", "2\n5\n3\n1\n2\n3\n", 200,
-       report(kCodeDivisionByZero, kPlaceTargetByCap)},
+       "Runtime error 200 at 0002:0008.\r\n"},
       {"26 picks", lines({"26", "5", "1", "1"}), 201,
-       report(kCodeOutOfLimits, kPlaceProblemLimits)},
+       "Runtime error 201 at 0002:0004.\r\n"},
       {"negative picks", lines({"-1", "5", "1", "1"}), 201,
-       report(kCodeOutOfLimits, kPlaceProblemLimits)},
+       "Runtime error 201 at 0002:0004.\r\n"},
       {"negative target", lines({"2", "-1", "1", "1"}), 201,
-       report(kCodeOutOfLimits, kPlaceProblemLimits)},
+       "Runtime error 201 at 0002:0004.\r\n"},
       {"1001 items", lines({"2", "5", "1001", "1"}), 201,
-       report(kCodeOutOfLimits, kPlaceProblemLimits)},
+       "Runtime error 201 at 0002:0004.\r\n"},
       {"negative item count", lines({"2", "5", "-1"}), 201,
-       report(kCodeOutOfLimits, kPlaceProblemLimits)},
+       "Runtime error 201 at 0002:0004.\r\n"},
       {"item above 1000", lines({"2", "5", "2", "1", "1001"}), 201,
-       report(kCodeOutOfLimits, kPlaceItemLimits)},
+       "Runtime error 201 at 0002:0006.\r\n"},
       {"negative item", lines({"2", "5", "2", "-1", "1"}), 201,
-       report(kCodeOutOfLimits, kPlaceItemLimits)},
+       "Runtime error 201 at 0002:0006.\r\n"},
       {"malformed before limits", lines({"26", "5", "x"}), 106,
-       report(kCodeBadNumber, kPlaceReadItemCount)},
+       "Runtime error 106 at 0002:0003.\r\n"},
       {"target above 300 to count", lines({"2", "301", "2", "200", "200"}), 201,
-       report(kCodeOutOfLimits, kPlaceSumLimit)},
+       "Runtime error 201 at 0002:0009.\r\n"},
       {"mirrored target still above 300", lines({"25", "24000", "1", "1000"}),
-       201, report(kCodeOutOfLimits, kPlaceSumLimit)},
+       201, "Runtime error 201 at 0002:0009.\r\n"},
   };
   for (const FatalCase& c : cases) {
     const RunResult r = run_tovik(c.input);
@@ -152,7 +148,7 @@ TEST(Tovik, MissingInputLeavesEmptyOutput) {
   scratch.write("tovik.out", "stale");
   const RunResult r = finish(scratch, start_tovik(scratch, {}));
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.report, report(kCodeNoSuchFile, kPlaceOpenInput));
+  EXPECT_EQ(r.report, "Runtime error 002 at 0001:0002.\r\n");
   EXPECT_TRUE(r.out_exists);
   EXPECT_EQ(r.out, "");
 }

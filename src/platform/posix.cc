@@ -45,8 +45,8 @@ int above_standard_streams(int fd) {
 
 int open_descriptor(const char* name, int flags, SystemCall call,
                     Handle* handle) {
-  int fd =
-      retry_on_interrupt([&] { return sys_open(name, flags | O_CLOEXEC); });
+  int fd = retry_on_interrupt(
+      [&] { return sys_open(name, flags | O_CLOEXEC, 0666); });
   if (fd >= 0) fd = above_standard_streams(fd);
   if (fd < 0) return posix_error_code(errno, call);
   *handle = fd;
@@ -141,12 +141,18 @@ bool platform_truncate(Handle handle) {
 }
 
 // O_NONBLOCK keeps a FIFO without a reader from holding up the stop, and
-// O_NOCTTY keeps a terminal from becoming the process's own.
+// O_NOCTTY keeps a terminal from becoming the process's own. The file is
+// emptied once the open succeeds, whatever the close then says, since
+// nothing was written through that descriptor; it is closed at once, so
+// that it never stands in for a closed standard stream.
 bool platform_truncate_by_name(const char* name) {
-  return retry_on_interrupt([&] {
-           return sys_truncate_by_name(
-               name, O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-         }) == 0;
+  const int fd = retry_on_interrupt([&] {
+    return sys_open_to_empty(
+        name, O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  });
+  if (fd < 0) return false;
+  sys_close(fd);
+  return true;
 }
 
 bool platform_standard_output(Handle* handle) {
@@ -186,7 +192,7 @@ void platform_prepare_process(void (*on_interrupt)()) {
   if (::poll(streams, 3, 0) < 0) return;
   for (const struct pollfd& stream : streams) {
     const bool closed = (stream.revents & POLLNVAL) != 0;
-    if (closed && sys_open("/dev/null", O_RDWR) < 0) return;
+    if (closed && sys_open("/dev/null", O_RDWR, 0) < 0) return;
   }
 }
 

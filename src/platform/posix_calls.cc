@@ -1,6 +1,6 @@
 // The system calls beneath the POSIX module, handed to the system as they
-// are. The program links this file; the fault build links posix_faults.cc
-// in its place.
+// are: one call each, with no branch, so that nothing here goes untested
+// when the fault build links posix_faults.cc in its place.
 
 #include "platform/posix_calls.h"
 
@@ -12,15 +12,12 @@ namespace tovik {
 // openat() rather than open(): musl's open() follows an O_CLOEXEC open with
 // an fcntl() for kernels older than 2.6.23, one system call more for each
 // file.
-int sys_open(const char* name, int flags) {
-  return ::openat(AT_FDCWD, name, flags, 0666);
+int sys_open(const char* name, int flags, int mode) {
+  return ::openat(AT_FDCWD, name, flags, mode);
 }
 
-int sys_truncate_by_name(const char* name, int flags) {
-  const int fd = ::openat(AT_FDCWD, name, flags);
-  if (fd < 0) return -1;
-  ::close(fd);
-  return 0;
+int sys_open_to_empty(const char* name, int flags) {
+  return ::openat(AT_FDCWD, name, flags);
 }
 
 int sys_dup_above(int fd, int lowest) {

@@ -3,9 +3,10 @@
 //
 // posix.cc makes every such call through these and nothing else, so that a
 // test build can swap what lies beneath it: the program links
-// posix_calls.cc, which hands each one to the system, and the fault build
-// links posix_faults.cc, which makes a chosen one fail. Either way posix.cc
-// itself runs as it is, with its retries, its flags and its mapping.
+// posix_calls.cc, which hands each one to the system as it is, and the
+// fault build links posix_faults.cc, which makes a chosen one fail. Either
+// way posix.cc itself runs as it is, with its retries, its flags, its
+// modes and its mapping; no flag or second call is added beneath it.
 
 #ifndef TOVIK_PLATFORM_POSIX_CALLS_H_
 #define TOVIK_PLATFORM_POSIX_CALLS_H_
@@ -14,15 +15,15 @@
 
 namespace tovik {
 
-// openat(AT_FDCWD, name, flags, 0666): opens or creates a file of the run,
+// openat(AT_FDCWD, name, flags, mode): opens or creates a file of the run,
 // or /dev/null in place of a closed standard stream.
-int sys_open(const char* name, int flags);
+int sys_open(const char* name, int flags, int mode);
 
-// openat(AT_FDCWD, name, flags) and close(): truncates the output file by
-// name, with O_TRUNC among `flags`, once its descriptor is gone. Gives 0
-// once the open has succeeded, whatever the close then says, since nothing
-// was written through that descriptor.
-int sys_truncate_by_name(const char* name, int flags);
+// openat(AT_FDCWD, name, flags): opens the output file by name, with
+// O_TRUNC among `flags`, to empty it once its descriptor is gone; the
+// caller closes what it gives with sys_close(). A call of its own, so that
+// the fault build can fail it apart from the run's opens.
+int sys_open_to_empty(const char* name, int flags);
 
 // fcntl(fd, F_DUPFD_CLOEXEC, lowest): a copy of `fd` numbered `lowest` or
 // above.

@@ -1,6 +1,7 @@
 // Test-only: the system calls beneath the POSIX module, each counted and
 // failed on purpose when inject_fault() says so, and otherwise handed to
-// the system. Linked into the fault build in place of posix_calls.cc.
+// the system as posix_calls.cc hands it, with the caller's own flags and
+// mode. Linked into the fault build in place of posix_calls.cc.
 
 #include "platform/posix_faults.h"
 
@@ -23,6 +24,8 @@ bool g_fired = false;
 int g_truncate_failures_left = 0;
 int g_truncate_by_name_failures_left = 0;
 bool g_report_interrupted = false;
+int g_empty_by_name_fd = -1;  // open from an empty by name until closed
+int g_empty_by_name_flags = -1;
 
 // Counts one call and gives what happens to it. A failure sets errno.
 Injected next_call() {
@@ -80,26 +83,29 @@ void inject_fault(const Fault& fault) {
   g_truncate_failures_left = fault.truncate_failures;
   g_truncate_by_name_failures_left = fault.truncate_by_name_failures;
   g_report_interrupted = false;
+  g_empty_by_name_fd = -1;
+  g_empty_by_name_flags = -1;
 }
 
 bool fault_fired() { return g_fired; }
 
-int sys_open(const char* name, int flags) {
+int empty_by_name_flags() { return g_empty_by_name_flags; }
+
+int sys_open(const char* name, int flags, int mode) {
   const Injected injected = next_call();
   if (injected == Injected::kFailure) return -1;
-  const int fd = ::openat(AT_FDCWD, name, flags, 0666);
+  const int fd = ::openat(AT_FDCWD, name, flags, mode);
   after_call(injected);
   return fd;
 }
 
-int sys_truncate_by_name(const char* name, int flags) {
+int sys_open_to_empty(const char* name, int flags) {
+  g_empty_by_name_flags = flags;
   if (fails(g_fault.truncate_by_name_error, g_truncate_by_name_failures_left)) {
     return -1;
   }
-  const int fd = ::openat(AT_FDCWD, name, flags);
-  if (fd < 0) return -1;
-  ::close(fd);
-  return 0;
+  g_empty_by_name_fd = ::openat(AT_FDCWD, name, flags);
+  return g_empty_by_name_fd;
 }
 
 int sys_dup_above(int fd, int lowest) {
@@ -139,8 +145,13 @@ long sys_write(int fd, const uint8_t* buffer, int length) {
 
 int sys_close(int fd) {
   // The descriptor is released whatever the fault, as Linux releases it
-  // even when close() reports an error.
+  // even when close() reports an error. Closing what an empty by name
+  // opened is part of that empty, which is not counted.
   const int result = ::close(fd);
+  if (fd == g_empty_by_name_fd) {
+    g_empty_by_name_fd = -1;
+    return result;
+  }
   const Injected injected = next_call();
   if (injected == Injected::kFailure) return -1;
   after_call(injected);

@@ -20,7 +20,8 @@ enum class Event {
 // files, and of /dev/null for a closed standard stream), read, write (of
 // the run's files and of standard output) and close, and a call made again
 // after an interruption counts again. Truncating, by handle or by name,
-// and moving a descriptor are not counted. A close that fails has still
+// and moving a descriptor are not counted, nor is the close of what an
+// empty by name opened. A close that fails has still
 // released its descriptor, as on Linux.
 struct Fault {
   int call = 0;  // the struck call; 0: none
@@ -54,6 +55,10 @@ void inject_fault(const Fault& fault);
 
 // Whether the struck call has happened yet.
 bool fault_fired();
+
+// The flags of the last open that empties the output by name since
+// inject_fault(), or -1 when there was none.
+int empty_by_name_flags();
 
 }  // namespace tovik
 

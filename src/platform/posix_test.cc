@@ -2,8 +2,12 @@
 // rules its files keep.
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdint.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -86,6 +90,91 @@ TEST(PosixDeathTest, FilesNeverTakeTheStandardNumbers) {
                                                                         : 1);
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+// Gives the number that the next open file would take.
+int next_descriptor() {
+  const int fd = open("/dev/null", O_RDONLY);
+  close(fd);
+  return fd;
+}
+
+// Emptying by name opens the file, and closes it again at once, so that the
+// descriptor can never stand in for a closed standard stream; a failed open
+// is no success.
+TEST(Posix, EmptiesAFileByName) {
+  testing::Scratch scratch;
+  scratch.write("answer", "104\r\n");
+  const int next = next_descriptor();
+  EXPECT_TRUE(platform_truncate_by_name(scratch.path("answer").c_str()));
+  EXPECT_EQ(scratch.read("answer"), "");
+  EXPECT_EQ(next_descriptor(), next) << "the descriptor was left open";
+  EXPECT_FALSE(platform_truncate_by_name(scratch.path("gone/answer").c_str()));
+  EXPECT_FALSE(platform_truncate_by_name(scratch.path("absent").c_str()));
+  EXPECT_FALSE(scratch.exists("absent")) << "emptying by name made a file";
+}
+
+// A FIFO that nobody reads any more is left alone rather than waited for.
+TEST(PosixDeathTest, EmptyingAFifoWithoutAReaderReturns) {
+  testing::Scratch scratch;
+  const std::string fifo = scratch.path("answer");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        alarm(5);
+        _exit(platform_truncate_by_name(fifo.c_str()) ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Gives the name of a new pseudo-terminal, whose master stays open in
+// *master, or "" when none can be made here.
+std::string new_terminal(int* master) {
+  *master = posix_openpt(O_RDWR | O_NOCTTY);
+  const char* slave = *master >= 0 && grantpt(*master) == 0 &&
+                              unlockpt(*master) == 0
+                          ? ptsname(*master)
+                          : nullptr;
+  return slave != nullptr ? slave : "";
+}
+
+// Gives whether a process in a new session of its own gets `terminal` as
+// its controlling terminal by `open_it`: /dev/tty opens only for a process
+// that has one.
+bool becomes_controlling_terminal(const std::string& terminal,
+                                  void (*open_it)(const char*)) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setsid() < 0) _exit(2);
+    open_it(terminal.c_str());
+    _exit(open("/dev/tty", O_RDWR | O_NOCTTY) >= 0 ? 0 : 1);
+  }
+  int status = 0;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+// A terminal put in the output's place does not become the controlling
+// terminal of a process that has none, as it would if opened without
+// O_NOCTTY. Linux from 6.x on never gives one to an open for writing only,
+// so there the test has nothing to see.
+TEST(Posix, EmptyingATerminalDoesNotMakeItTheProcesss) {
+  int master = -1;
+  const std::string terminal = new_terminal(&master);
+  if (terminal.empty()) GTEST_SKIP() << "no pseudo-terminal can be made here";
+  const bool kernel_gives_one =
+      becomes_controlling_terminal(terminal, [](const char* name) {
+        close(open(name, O_WRONLY | O_NONBLOCK));
+      });
+  if (!kernel_gives_one) {
+    close(master);
+    GTEST_SKIP() << "this kernel never makes a terminal opened for writing "
+                    "only a controlling terminal";
+  }
+  EXPECT_FALSE(becomes_controlling_terminal(terminal, [](const char* name) {
+    platform_truncate_by_name(name);
+  }));
+  close(master);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Test helper: the fatal report that a code and a place should give,
-// spelled out here apart from the program's own formatting.
+// spelled out here apart from the program's own formatting and its table of
+// places. The place comes as users read it, "SSSS:OOOO".
 
 #ifndef TOVIK_TESTING_REPORT_H_
 #define TOVIK_TESTING_REPORT_H_
@@ -8,14 +9,11 @@
 
 #include <string>
 
-#include "textio/places.h"
-
 namespace tovik::testing {
 
-inline std::string report(int code, Place place) {
+inline std::string report(int code, const char* place) {
   char text[64];
-  snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\r\n", code,
-           place.segment, place.offset);
+  snprintf(text, sizeof text, "Runtime error %03d at %s.\r\n", code, place);
   return text;
 }
 
