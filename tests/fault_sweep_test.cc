@@ -27,6 +27,9 @@ namespace {
 using testing::report;
 using testing::Scratch;
 
+// The program reads its input 128 bytes at a time.
+constexpr int kBlock = 128;
+
 // The worked example, with text after each number so that the file takes
 // four 128-byte reads: the first three land while the pick count, the target
 // and the item count are read, the fourth while an item is read.
@@ -93,7 +96,7 @@ std::vector<Step> normal_run(const std::vector<std::string>& lines) {
   for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
     const int line_end = line_start + static_cast<int>(lines[line].size()) + 2;
     for (int byte = line_start; byte < line_end; ++byte) {
-      if (byte % kBufferSize == 0) {
+      if (byte % kBlock == 0) {
         steps.push_back({kRead, kNumberPlaces[line < 3 ? line : 3]});
       }
     }
@@ -254,7 +257,7 @@ TEST(PlatformFaults, ReadFailureInsideALine) {
       {"\r", 161, "Runtime error 161 at 0002:0001.\r\n"},
   };
   for (const auto& c : cases) {
-    const std::string input = std::string(kBufferSize - 2, ' ') + "4" +
+    const std::string input = std::string(kBlock - 2, ' ') + "4" +
                               c.end_of_block + "\n17\r\n1\r\n6\r\n";
     // A read after the failed one would fail with another code.
     Fault fault = failure(4, EIO);
@@ -262,6 +265,70 @@ TEST(PlatformFaults, ReadFailureInsideALine) {
     const testing::RunResult r = run_with_fault(input, fault);
     SCOPED_TRACE(c.end_of_block);
     EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.report, c.report);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// `text` with CR and LF shown as \\r and \\n.
+std::string escaped(const std::string& text) {
+  std::string shown;
+  for (const char byte : text) {
+    shown += byte == '\r' ? "\\r" : byte == '\n' ? "\\n" : std::string(1, byte);
+  }
+  return shown;
+}
+
+// A line that ends on the last byte of a read: a failure of the next read
+// is charged to the number whose line it interrupts. After a CR LF that is
+// the next number's; after a CR, the read looks for a LF, so it is the
+// number of the line that the CR ends. The same holds on each read.
+TEST(PlatformFaults, ReadFailureRightAfterABlock) {
+  const struct {
+    int block;  // the line ends with the block-th read's last byte
+    const char* end;
+    const char* next_line;
+    const char* report;
+  } cases[] = {
+      {1, "\r\n", "3\r\n", "Runtime error 161 at 0002:0002.\r\n"},
+      {1, "\r", "3\r\n", "Runtime error 161 at 0002:0001.\r\n"},
+      {1, "\n\r", "3\r\n", "Runtime error 161 at 0002:0001.\r\n"},
+      {1, "\r", "\n3\r\n", "Runtime error 161 at 0002:0001.\r\n"},
+      {2, "\r\n", "6\r\n", "Runtime error 161 at 0002:0003.\r\n"},
+      {2, "\r", "6\r\n", "Runtime error 161 at 0002:0002.\r\n"},
+      {2, "\n\r", "6\r\n", "Runtime error 161 at 0002:0002.\r\n"},
+      {2, "\r", "\n6\r\n", "Runtime error 161 at 0002:0002.\r\n"},
+      {3, "\r\n", "1\r\n", "Runtime error 161 at 0002:0005.\r\n"},
+      {3, "\r", "1\r\n", "Runtime error 161 at 0002:0003.\r\n"},
+      {3, "\n\r", "1\r\n", "Runtime error 161 at 0002:0003.\r\n"},
+      {3, "\r", "\n1\r\n", "Runtime error 161 at 0002:0003.\r\n"},
+      {5, "\r\n", "1\r\n", "Runtime error 161 at 0002:0005.\r\n"},
+      {5, "\r", "1\r\n", "Runtime error 161 at 0002:0005.\r\n"},
+      {5, "\n\r", "1\r\n", "Runtime error 161 at 0002:0005.\r\n"},
+      {5, "\r", "\n1\r\n", "Runtime error 161 at 0002:0005.\r\n"},
+  };
+  // 2 picks reaching 3 from six items of 1, one line a block up to the
+  // line that ends on the block's last byte, then the rest.
+  const char* const numbers[] = {"2", "3", "6", "1", "1", "1", "1", "1", "1"};
+  for (const auto& c : cases) {
+    std::string input;
+    for (int line = 0; line < c.block; ++line) {
+      const std::string end = line + 1 == c.block ? c.end : "\r\n";
+      input += numbers[line];
+      input += std::string(kBlock - 1 - end.size(), ' ') + end;
+    }
+    input += c.next_line;
+    for (int line = c.block + 1; line < 9; ++line) {
+      input += std::string(numbers[line]) + "\r\n";
+    }
+    // Create, open, then a read for each block; a read after the failed
+    // one would fail with another code.
+    Fault fault = failure(2 + c.block + 1, EIO);
+    fault.later_read_error = ENXIO;
+    const testing::RunResult r = run_with_fault(input, fault);
+    SCOPED_TRACE("block " + std::to_string(c.block) + ", end " +
+                 escaped(c.end) + ", then " + escaped(c.next_line));
+    EXPECT_EQ(r.status, 161);
     EXPECT_EQ(r.report, c.report);
     EXPECT_EQ(r.out, "");
   }

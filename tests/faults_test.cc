@@ -6,6 +6,7 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -76,9 +77,8 @@ TEST(RealFaults, FilesThatAreFolders) {
   // POSIX opens a folder for reading and fails the first read; Windows
   // refuses to open it.
   EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.report,
-            kWindowsBinary ? "Runtime error 005 at 0001:0002.\r\n"
-                           : "Runtime error 005 at 0002:0001.\r\n");
+  EXPECT_EQ(r.report, kWindowsBinary ? "Runtime error 005 at 0001:0002.\r\n"
+                                     : "Runtime error 005 at 0002:0001.\r\n");
   EXPECT_EQ(r.out, "");
 
   r = run_in(
@@ -100,9 +100,8 @@ TEST(RealFaults, MissingPaths) {
       },
       {});
   EXPECT_EQ(r.status, kWindowsBinary ? 11 : 3);
-  EXPECT_EQ(r.report,
-            kWindowsBinary ? "Runtime error 267 at 0001:0001.\r\n"
-                           : "Runtime error 003 at 0001:0001.\r\n");
+  EXPECT_EQ(r.report, kWindowsBinary ? "Runtime error 267 at 0001:0001.\r\n"
+                                     : "Runtime error 003 at 0001:0001.\r\n");
   if (kWindowsBinary) {
     GTEST_SKIP() << "wine starts a program whose folder is gone in a folder "
                     "of its own choosing";
@@ -400,6 +399,49 @@ TEST(RealFaults, NoFileTakesAClosedStreamsNumber) {
     ASSERT_NE(r.status, kCannotPrepare)
         << "the empty /dev could not be mounted";
     EXPECT_EQ(r.status, 255);
+  }
+}
+
+// "tovik.out" is renamed away while the run waits on its input, and a new
+// file of the user's takes its name. A stop that has emptied the run's own
+// file through its handle leaves the new one alone: after a malformed
+// number, and after the answer's write was cut short by a file-size limit,
+// where the file is emptied before its close and the stop comes after.
+TEST(RealFaults, AFileThatTookTheOutputsNameIsLeftAlone) {
+  if (kWindowsBinary) GTEST_SKIP() << "Windows has no FIFOs";
+  const struct {
+    const char* what;
+    std::string input;
+    rlim_t file_size_limit;
+    int status;
+    const char* report;
+  } cases[] = {
+      {"malformed number", "x\r\n", RLIM_INFINITY, 106,
+       "Runtime error 106 at 0002:0001.\r\n"},
+      {"answer cut short", kExample, 2, 101,
+       "Runtime error 101 at 0001:0004.\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    const int input = testing::make_waiting_fifo(scratch, "tovik.in");
+    ASSERT_GE(input, 0);
+    RunOptions options;
+    options.file_size_limit = c.file_size_limit;
+    const Child child = start_tovik(scratch, options);
+    testing::wait_for(scratch, "tovik.out");
+    ASSERT_EQ(rename(scratch.path("tovik.out").c_str(),
+                     scratch.path("runs.out").c_str()),
+              0);
+    scratch.write("tovik.out", "the user's own\r\n");
+    ASSERT_EQ(write(input, c.input.data(), c.input.size()),
+              static_cast<ssize_t>(c.input.size()));
+    close(input);
+    const RunResult r = finish(scratch, child);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.report, c.report);
+    EXPECT_EQ(r.out, "the user's own\r\n");
+    EXPECT_EQ(scratch.read("runs.out"), "");
   }
 }
 

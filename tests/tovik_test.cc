@@ -79,6 +79,17 @@ TEST(Tovik, WritesTheCount) {
       {"second number on a line ignored", "2 5\r\n3\r\n2\r\n1\r\n2\r\n",
        "2\r\n"},
       {"CR-only lines", "2\r5\r3\r1\r2\r3\r", "2\r\n"},
+      // Read as a third item, the 2 after the last one would make it 4;
+      // the lines after it would stop the run. The items come through the
+      // reader of whole buffered digit lines, then through the general
+      // one, which CR-only lines take.
+      {"lines after the last item, digit lines",
+       lines({"2", "3", "2", "1", "2", "2", "", "x", "-$", "\x1a"}) + "7",
+       "2\r\n"},
+      {"lines after the last item, CR-only lines",
+       "2\r3\r2\r1\r2\r2\r\rx\r\x1a\r7", "2\r\n"},
+      {"lines after the last item, no line end",
+       lines({"2", "3", "2", "1", "2"}) + "2", "2\r\n"},
       {"signs and hexadecimal", lines({"+2", "$5", "3", "$1", "$2", "+$3"}),
        "2\r\n"},
   };

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "platform/codes.h"
 #include "platform/platform.h"
 #include "testing/folder_test.h"
 #include "testing/scratch.h"
@@ -48,6 +49,45 @@ TEST(Stop, FormatsTheFatalReport) {
     const int length = format_report(out, c.code, c.place);
     EXPECT_EQ(std::string(out, length), c.report);
   }
+}
+
+// The places and the codes are the program's interface: users and their
+// scripts read them in reports and statuses. Each is spelled out here as
+// they read it, apart from the tables that the program takes them from.
+TEST(Stop, PlacesAndCodesAreTheOnesUsersRead) {
+  const struct {
+    Place place;
+    const char* shown;
+  } places[] = {
+      {kPlaceCreateOutput, "0001:0001"},  {kPlaceOpenInput, "0001:0002"},
+      {kPlaceCloseInput, "0001:0003"},    {kPlaceCloseOutput, "0001:0004"},
+      {kPlaceReadPickCount, "0002:0001"}, {kPlaceReadTarget, "0002:0002"},
+      {kPlaceReadItemCount, "0002:0003"}, {kPlaceProblemLimits, "0002:0004"},
+      {kPlaceReadItem, "0002:0005"},      {kPlaceItemLimits, "0002:0006"},
+      {kPlaceHalfPicks, "0002:0007"},     {kPlaceTargetByCap, "0002:0008"},
+      {kPlaceSumLimit, "0002:0009"},      {kPlaceWriteAnswer, "0002:000A"},
+  };
+  for (const auto& p : places) {
+    char out[kMaxReportLength];
+    const int length = format_report(out, 106, p.place);
+    EXPECT_EQ(std::string(out, length),
+              std::string("Runtime error 106 at ") + p.shown + ".\r\n");
+  }
+  const struct {
+    int code;
+    int status;
+  } codes[] = {
+      {kCodeNoSuchFile, 2},         {kCodeNoSuchPath, 3},
+      {kCodeTooManyOpenFiles, 4},   {kCodeAccessDenied, 5},
+      {kCodeDiskFull, 101},         {kCodeCloseNotOpen, 103},
+      {kCodeNotOpenForInput, 104},  {kCodeNotOpenForOutput, 105},
+      {kCodeBadNumber, 106},        {kCodeFirstDeviceFailure, 150},
+      {kCodeWriteProtected, 150},   {kCodeDeviceNotReady, 152},
+      {kCodeWriteFault, 160},       {kCodeReadFault, 161},
+      {kCodeGeneralFailure, 162},   {kCodeDivisionByZero, 200},
+      {kCodeOutOfLimits, 201},      {kCodeInterrupted, 255},
+  };
+  for (const auto& c : codes) EXPECT_EQ(c.code, c.status);
 }
 
 // A fatal stop empties the output file that the run created, since whatever
