@@ -397,23 +397,31 @@ TEST(PlatformFaults, FailedMoveIsReportedByItsOwnError) {
   EXPECT_EQ(r.out, "");
 }
 
-// Standard output may take only a few bytes at a time, or none: the report
-// then arrives whole and once, or the stop ends with its code instead of
+// Standard output may take only a few bytes at a time, or none, or only
+// part of the report at first and then the rest at once, as a pipe, a
+// socket or a terminal may: the report then arrives whole and once, with no
+// byte from past its end, or the stop ends with its code instead of
 // waiting.
 TEST(PlatformFaults, ReportThroughShortWrites) {
   const struct {
     int bytes_per_write;
+    int first_write_bytes;
     const char* report;
   } cases[] = {
-      {1, "Runtime error 106 at 0002:0001.\r\n"},
-      {3, "Runtime error 106 at 0002:0001.\r\n"},
-      {0, ""},
+      {1, -1, "Runtime error 106 at 0002:0001.\r\n"},
+      {3, -1, "Runtime error 106 at 0002:0001.\r\n"},
+      {0, -1, ""},
+      {-1, 1, "Runtime error 106 at 0002:0001.\r\n"},
+      {-1, 5, "Runtime error 106 at 0002:0001.\r\n"},
+      {-1, 20, "Runtime error 106 at 0002:0001.\r\n"},
   };
   for (const auto& c : cases) {
     Fault fault;
     fault.report_bytes_per_write = c.bytes_per_write;
+    fault.report_first_write_bytes = c.first_write_bytes;
     const testing::RunResult r = run_with_fault("x\r\n", fault);
-    SCOPED_TRACE(c.bytes_per_write);
+    SCOPED_TRACE(std::to_string(c.bytes_per_write) + " a write, " +
+                 std::to_string(c.first_write_bytes) + " at first");
     EXPECT_EQ(r.status, 106);
     EXPECT_EQ(r.report, c.report);
     EXPECT_EQ(r.out, "");

@@ -24,7 +24,8 @@ bool g_fired = false;
 int g_truncate_failures_left = 0;
 int g_truncate_by_name_failures_left = 0;
 bool g_report_interrupted = false;
-int g_empty_by_name_fd = -1;  // open from an empty by name until closed
+bool g_report_written = false;  // a write to standard output was made
+int g_empty_by_name_fd = -1;    // open from an empty by name until closed
 int g_empty_by_name_flags = -1;
 
 // Counts one call and gives what happens to it. A failure sets errno.
@@ -83,6 +84,7 @@ void inject_fault(const Fault& fault) {
   g_truncate_failures_left = fault.truncate_failures;
   g_truncate_by_name_failures_left = fault.truncate_by_name_failures;
   g_report_interrupted = false;
+  g_report_written = false;
   g_empty_by_name_fd = -1;
   g_empty_by_name_flags = -1;
 }
@@ -137,6 +139,12 @@ long sys_write(int fd, const uint8_t* buffer, int length) {
       length > g_fault.report_bytes_per_write) {
     length = g_fault.report_bytes_per_write;
   }
+  if (fd == STDOUT_FILENO && !g_report_written &&
+      g_fault.report_first_write_bytes >= 0 &&
+      length > g_fault.report_first_write_bytes) {
+    length = g_fault.report_first_write_bytes;
+  }
+  if (fd == STDOUT_FILENO) g_report_written = true;
   const long n =
       length == 0 ? 0 : ::write(fd, buffer, static_cast<size_t>(length));
   after_call(injected);

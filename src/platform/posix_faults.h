@@ -46,6 +46,9 @@ struct Fault {
   // Every write to standard output stores at most this many bytes, when
   // not negative: 0 stores none.
   int report_bytes_per_write = -1;
+  // The first write to standard output stores at most this many bytes, and
+  // the later ones all they are given, when not negative.
+  int report_first_write_bytes = -1;
   // SIGINT arrives as the first write to standard output begins.
   bool interrupt_report = false;
 };

@@ -167,32 +167,29 @@ constexpr ProductSet kAvx2Products = {multiply_avx2, square_avx2};
 #endif
 
 #ifdef TOVIK_AVX2_PRODUCTS
-// Whether this processor, and the system on it, run AVX2: the processor
-// says so in CPUID leaf 7, and the system saves the 256-bit registers
-// (OSXSAVE, AVX, and the SSE and AVX state bits of XCR0). This asks the
-// processor directly, through the compiler's <cpuid.h>, and only on the
-// first count: __builtin_cpu_supports() brings in a start-up routine that
-// runs a dozen CPUID instructions in every process, and in a virtual
-// machine each one traps to the host.
+// Asks the processor what avx2_usable() decides from, directly through the
+// compiler's <cpuid.h>, and only on the first count:
+// __builtin_cpu_supports() brings in a start-up routine that runs a dozen
+// CPUID instructions in every process, and in a virtual machine each one
+// traps to the host.
 //
-// The XCR0 read must stay behind the OSXSAVE test: on a processor whose
-// system has not enabled XSAVE, xgetbv is an illegal instruction. A plain
-// asm with a constant input reads to the compiler as a pure computation,
-// which it may hoist above the test, so the asm is volatile, and the whole
-// check stays a function of its own that runs where it is called.
+// Each register is read only where it may be. xgetbv is an illegal
+// instruction unless the system has enabled XSAVE (OSXSAVE), and leaf 7 is
+// there on every processor with AVX; every i686 or later has leaf 1, so
+// nothing asks for the highest leaf. A plain asm with a constant input
+// reads to the compiler as a pure computation, which it may hoist above
+// the OSXSAVE test, so the asm is volatile, and the whole check stays a
+// function of its own that runs where it is called.
 [[gnu::noinline]] bool processor_runs_avx2() {
-  // Every i686 or later has CPUID and its leaf 1, and every processor with
-  // AVX has leaf 7, so leaf 1 answers first and nothing asks for the
-  // highest leaf.
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  __cpuid(1, eax, ebx, ecx, edx);
-  if ((ecx & bit_OSXSAVE) == 0 || (ecx & bit_AVX) == 0) return false;
+  unsigned eax = 0, ebx = 0, leaf1_ecx = 0, edx = 0;
+  __cpuid(1, eax, ebx, leaf1_ecx, edx);
   unsigned xcr0 = 0, xcr0_high = 0;
-  __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
-  constexpr unsigned kSseAndAvxState = 0x6;
-  if ((xcr0 & kSseAndAvxState) != kSseAndAvxState) return false;
-  __cpuid_count(7, 0, eax, ebx, ecx, edx);
-  return (ebx & bit_AVX2) != 0;
+  if ((leaf1_ecx & bit_OSXSAVE) != 0) {
+    __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+  }
+  unsigned leaf7_ebx = 0, ecx = 0;
+  if ((leaf1_ecx & bit_AVX) != 0) __cpuid_count(7, 0, eax, leaf7_ebx, ecx, edx);
+  return avx2_usable(leaf1_ecx, xcr0, leaf7_ebx);
 }
 #endif
 
@@ -226,6 +223,20 @@ uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree) {
   uint32_t total = 0;
   for (int32_t i = 0; i <= degree; ++i) total += a[i] * b[degree - i];
   return total;
+}
+
+// The processor says it runs AVX2 in leaf 7 (EBX bit 5), and the system
+// saves the 256-bit registers: it has enabled XSAVE (leaf 1, ECX bit 27),
+// the processor has AVX (ECX bit 28), and XCR0 has both the SSE state (bit
+// 1) and the AVX state (bit 2) on. Without the AVX state, as Linux booted
+// with clearcpuid=avx leaves it, any AVX2 instruction is illegal.
+bool avx2_usable(uint32_t leaf1_ecx, uint32_t xcr0, uint32_t leaf7_ebx) {
+  constexpr uint32_t kOsxsaveAndAvx = 1u << 27 | 1u << 28;
+  constexpr uint32_t kSseAndAvxState = 1u << 1 | 1u << 2;
+  constexpr uint32_t kAvx2 = 1u << 5;
+  return (leaf1_ecx & kOsxsaveAndAvx) == kOsxsaveAndAvx &&
+         (xcr0 & kSseAndAvxState) == kSseAndAvxState &&
+         (leaf7_ebx & kAvx2) != 0;
 }
 
 void use_products(Products set) {

@@ -28,6 +28,11 @@ void square(uint32_t* a, int32_t degree);
 // Gives the coefficient of degree `degree` in a * b alone.
 uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree);
 
+// Whether an x86 processor and its system run AVX2, from CPUID leaf 1's
+// ECX, XCR0, and leaf 7's EBX; a register that could not be read is 0. A
+// pure function of the values, so that every state can be tested.
+bool avx2_usable(uint32_t leaf1_ecx, uint32_t xcr0, uint32_t leaf7_ebx);
+
 // The versions of the two products: the best one for this processor (AVX2
 // where an x86 processor has it), chosen once at the first product, or the
 // baseline one, which any processor of the target runs.
