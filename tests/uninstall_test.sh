@@ -26,13 +26,19 @@ fi
   echo "not tovik's" >"$scratch/beside/$file"
 done
 
-# The files outside the prefix, with each one's size and time. Every
-# install, the undo's own scratch one too, writes the build folder's
-# install_manifest.txt, which nothing reads any more.
+# The files outside the prefix: those beside it and the package's, with
+# each one's size and time, and the build folder's. While this test runs,
+# other tests write into the build folder (ctest's logs, wine's prefix,
+# coverage profiles), and every install, the undo's own scratch one too,
+# writes its install_manifest.txt, which nothing reads any more; so there
+# the check is that no file of the build's has gone.
 outside() {
-  find "$build" "$scratch/beside" "$scratch/package" ! -type d \
-    ! -name 'install_manifest*.txt' -printf '%p %s %T@\n' 2>/dev/null | sort
+  find "$scratch/beside" "$scratch/package" ! -type d \
+    -printf '%p %s %T@\n' 2>/dev/null | sort
 }
+find "$build" ! -type d ! -name 'install_manifest*.txt' \
+  ! -path '*/Testing/*' ! -path "$build/wine/*" ! -name '*.profraw' \
+  >"$scratch/build_files"
 outside >"$scratch/before"
 
 "$tools/uninstall.sh" "$scratch/prefix" "$build" >/dev/null
@@ -46,5 +52,12 @@ fi
 outside >"$scratch/after"
 if ! diff "$scratch/before" "$scratch/after" >&2; then
   echo "the undo changed what lies outside the prefix (above)" >&2
+  exit 1
+fi
+gone=$(while read -r file; do [ -e "$file" ] || echo "$file"; done \
+  <"$scratch/build_files")
+if [ -n "$gone" ]; then
+  echo "the undo removed these from the build folder:" >&2
+  echo "$gone" >&2
   exit 1
 fi
