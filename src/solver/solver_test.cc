@@ -8,15 +8,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
 #include "solver/products.h"
 #include "testing/product_versions.h"
+#include "testing/scratch.h"
 #include "textio/places.h"
+#include "textio/stop.h"
 
 namespace tovik {
 namespace {
@@ -303,7 +307,47 @@ TEST(Solver, DividesTowardZero) {
   EXPECT_EQ(divide(7, 2, place), 3);
   EXPECT_EQ(divide(-7, 2, place), -3);
   EXPECT_EQ(divide(7, -2, place), -3);
+  EXPECT_EQ(divide(7, -1, place), -7);
+  EXPECT_EQ(divide(-7, -1, place), 7);
   EXPECT_EQ(divide(INT32_MIN, -1, place), INT32_MIN);
+}
+
+// With the cap far above the sum, every write of the count stays within
+// the state: what lies right after it keeps its bytes.
+TEST(Solver, CountWithTheCapAboveTheSumStaysInTheState) {
+  struct Guarded {
+    SolverState s;
+    uint32_t after[kMaxValue + kRowLength];  // as far as a cap can reach
+  };
+  auto guarded = std::make_unique<Guarded>();
+  const auto read = read_state(2, 1000, {1000, 3, 150});
+  guarded->s = *read;
+  for (uint32_t& word : guarded->after) word = 0xA5A5A5A5u;
+  EXPECT_EQ(guarded->s.cap, 1000);
+  // 3 + 197 counts, since every sum from 101 up to the cap is present;
+  // 150 + 50 does not, since no item is 50.
+  EXPECT_EQ(count_ways(guarded->s, 2, 200), 1);
+  for (const uint32_t word : guarded->after) ASSERT_EQ(word, 0xA5A5A5A5u);
+}
+
+// Each run starts afresh: a second run in the same process, and one that
+// finds an error left pending, count their own input alone.
+TEST(SolverDeathTest, EachRunStartsAfresh) {
+  testing::Scratch scratch;
+  EXPECT_EXIT(
+      {
+        std::filesystem::current_path(scratch.dir());
+        scratch.write("tovik.in",
+                      "4\r\n17\r\n6\r\n1\r\n2\r\n3\r\n"
+                      "4\r\n5\r\n6\r\n");
+        const bool first = run() == 0 && scratch.read("tovik.out") == "104\r\n";
+        scratch.write("tovik.in", "2\r\n5\r\n3\r\n1\r\n2\r\n3\r\n");
+        const bool second = run() == 0 && scratch.read("tovik.out") == "2\r\n";
+        set_pending_error(106);
+        const bool third = run() == 0 && scratch.read("tovik.out") == "2\r\n";
+        platform_exit(first && second && third ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SolverDeathTest, StopsOnDivisionByZero) {

@@ -24,6 +24,9 @@ namespace {
 
 using StopTest = testing::FolderTest;
 
+// The longest name that the guard keeps, as the manual gives it.
+constexpr size_t kLongestName = 79;
+
 TEST(Stop, FormatsTheFatalReport) {
   const struct {
     int code;
@@ -77,15 +80,15 @@ TEST(Stop, PlacesAndCodesAreTheOnesUsersRead) {
     int code;
     int status;
   } codes[] = {
-      {kCodeNoSuchFile, 2},         {kCodeNoSuchPath, 3},
-      {kCodeTooManyOpenFiles, 4},   {kCodeAccessDenied, 5},
-      {kCodeDiskFull, 101},         {kCodeCloseNotOpen, 103},
-      {kCodeNotOpenForInput, 104},  {kCodeNotOpenForOutput, 105},
-      {kCodeBadNumber, 106},        {kCodeFirstDeviceFailure, 150},
-      {kCodeWriteProtected, 150},   {kCodeDeviceNotReady, 152},
-      {kCodeWriteFault, 160},       {kCodeReadFault, 161},
-      {kCodeGeneralFailure, 162},   {kCodeDivisionByZero, 200},
-      {kCodeOutOfLimits, 201},      {kCodeInterrupted, 255},
+      {kCodeNoSuchFile, 2},        {kCodeNoSuchPath, 3},
+      {kCodeTooManyOpenFiles, 4},  {kCodeAccessDenied, 5},
+      {kCodeDiskFull, 101},        {kCodeCloseNotOpen, 103},
+      {kCodeNotOpenForInput, 104}, {kCodeNotOpenForOutput, 105},
+      {kCodeBadNumber, 106},       {kCodeFirstDeviceFailure, 150},
+      {kCodeWriteProtected, 150},  {kCodeDeviceNotReady, 152},
+      {kCodeWriteFault, 160},      {kCodeReadFault, 161},
+      {kCodeGeneralFailure, 162},  {kCodeDivisionByZero, 200},
+      {kCodeOutOfLimits, 201},     {kCodeInterrupted, 255},
   };
   for (const auto& c : codes) EXPECT_EQ(c.code, c.status);
 }
@@ -131,6 +134,79 @@ TEST_F(StopTest, InterruptAfterACleanCloseIsIgnored) {
   EXPECT_EQ(file_bytes("out"), "42\r\n");
 #endif
 }
+
+// A handle that every truncation refuses, so that the guard must empty the
+// file by name.
+const Handle kRefusedHandle = static_cast<Handle>(-1);
+
+// The guard keeps a name of up to 79 bytes, to empty the file by name, and
+// forgets a longer one rather than keep part of it.
+TEST_F(StopTest, GuardKeepsNamesOfUpToTheLongestLength) {
+  const std::string folder = dir() + "/";
+  if (folder.size() + 2 > kLongestName) {
+    GTEST_SKIP() << "the folder for temporary files has too long a name";
+  }
+  for (const size_t length : {kLongestName, kLongestName + 1}) {
+    const std::string name = folder + std::string(length - folder.size(), 'x');
+    std::ofstream(name, std::ios::binary) << "10";
+    EXPECT_EXIT(
+        {
+          guard_output(kRefusedHandle, name.c_str());
+          fatal_stop(101, kPlaceCloseOutput);
+        },
+        ::testing::ExitedWithCode(101), "");
+    EXPECT_EQ(testing::read_file(name), length == kLongestName ? "" : "10")
+        << length << " bytes";
+    std::filesystem::remove(name);
+  }
+}
+
+// A creation that fails leaves this run no file to empty, so a stop then
+// leaves alone the file that an earlier creation made.
+TEST_F(StopTest, FailedCreationDropsTheGuard) {
+  const std::string first = path("first");
+  const std::string second = path("missing/second");
+  EXPECT_EXIT(
+      {
+        TextFile f{};
+        create_output(f, first.c_str());
+        std::ofstream(first, std::ios::binary) << "keep";
+        TextFile g{};
+        create_output(g, second.c_str());
+        clear_pending_error();
+        fatal_stop(3, kPlaceCreateOutput);
+      },
+      ::testing::ExitedWithCode(3), "");
+  EXPECT_EQ(file_bytes("first"), "keep");
+}
+
+#ifndef _WIN32
+// Once the output's descriptor is released, its number may go to another
+// file; the stop then empties the output by name and never truncates
+// through that number.
+TEST_F(StopTest, GuardNeverTruncatesThroughAReleasedNumber) {
+  const std::string out = path("out");
+  const std::string other = path("other");
+  EXPECT_EXIT(
+      {
+        TextFile f{};
+        create_output(f, out.c_str());
+        std::ofstream(out, std::ios::binary) << "10";
+        output_releasing();
+        platform_close(f.handle);
+        Handle reused = 0;
+        if (platform_create_output(other.c_str(), &reused) != 0 ||
+            reused != f.handle) {
+          _exit(2);  // the number did not come back: nothing to see
+        }
+        std::ofstream(other, std::ios::binary) << "keep";
+        fatal_stop(162, kPlaceCloseOutput);
+      },
+      ::testing::ExitedWithCode(162), "");
+  EXPECT_EQ(file_bytes("out"), "");
+  EXPECT_EQ(file_bytes("other"), "keep");
+}
+#endif
 
 TEST(StopDeathTest, FatalStopExitsWithTheCode) {
   EXPECT_EXIT(fatal_stop(106, kPlaceOpenInput), ::testing::ExitedWithCode(106),

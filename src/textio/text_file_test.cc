@@ -5,6 +5,7 @@
 #include "textio/text_file.h"
 
 #include <gtest/gtest.h>
+#include <string.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/codes.h"
 #include "testing/folder_test.h"
 #include "textio/stop.h"
 
@@ -159,10 +159,7 @@ TEST_F(TextFileTest, FollowsTheLineRules) {
        std::string(31, '0') + "17\r\n7\r\n",
        {1, 7},
        0},
-      {"32nd byte malformed",
-       std::string(31, '0') + "x\r\n",
-       {0},
-       kCodeBadNumber},
+      {"32nd byte malformed", std::string(31, '0') + "x\r\n", {0}, 106},
       {"number across the 128th byte", straddle, {12345, 9}, 0},
       {"CR LF across the 128th byte", split_crlf, {4, 9}, 0},
       {"CR alone as the 128th byte",
@@ -177,14 +174,14 @@ TEST_F(TextFileTest, FollowsTheLineRules) {
        0},
       {"nine digits", "123456789\r\n7\r\n", {123456789, 7}, 0},
       {"ten digits", "2147483647\r\n7\r\n", {2147483647, 7}, 0},
-      {"ten digits out of range", "2147483648\r\n7\r\n", {0}, kCodeBadNumber},
-      {"nine digits and a letter", "123456789x\r\n", {0}, kCodeBadNumber},
+      {"ten digits out of range", "2147483648\r\n7\r\n", {0}, 106},
+      {"nine digits and a letter", "123456789x\r\n", {0}, 106},
       {"digits up to the 128th byte",
        std::string(125, ' ') + "123\r\n9\r\n",
        {123, 9},
        0},
-      {"malformed number", "5\r\n12a\r\n7\r\n", {5, 0}, kCodeBadNumber},
-      {"malformed high byte", "\x80\r\n", {0}, kCodeBadNumber},
+      {"malformed number", "5\r\n12a\r\n7\r\n", {5, 0}, 106},
+      {"malformed high byte", "\x80\r\n", {0}, 106},
   };
   for (const ReadCase& c : cases) {
     EXPECT_EQ(read_numbers(c.bytes, static_cast<int>(c.values.size())),
@@ -217,7 +214,7 @@ std::vector<int32_t> read_by_the_rules(const std::string& bytes, int count,
     int32_t value = 0;
     if (!convert_token(token, length, &value)) {
       values.push_back(0);
-      *error = kCodeBadNumber;
+      *error = 106;
       break;
     }
     values.push_back(value);
@@ -283,7 +280,7 @@ TEST_F(TextFileTest, PendingErrorStopsReadingAndWriting) {
   std::ofstream(path("in"), std::ios::binary) << "1\r\n2\r\n";
   TextFile f{};
   open_input(f, path("in").c_str());
-  set_pending_error(kCodeBadNumber);
+  set_pending_error(106);
   EXPECT_EQ(read_line_number(f), 0);
   clear_pending_error();
   EXPECT_EQ(read_line_number(f), 1);
@@ -294,12 +291,84 @@ TEST_F(TextFileTest, PendingErrorStopsReadingAndWriting) {
   TextFile out{};
   create_output(out, path("out").c_str());
   write_result_line(out, 12);
-  set_pending_error(kCodeBadNumber);
+  set_pending_error(106);
   write_result_line(out, 34);
   close_file(out);
   EXPECT_EQ(out.mode, kModeClosed);
-  EXPECT_EQ(pending_error(), kCodeBadNumber);
+  EXPECT_EQ(pending_error(), 106);
   EXPECT_EQ(file_bytes("out"), "");
+}
+
+// Calls outside the program's fixed order keep the module's rules: nothing
+// is buffered or written while an error is pending, a file opened again
+// starts empty, and the buffered reader reads only an input file with no
+// error pending.
+TEST_F(TextFileTest, KeepsItsRulesOutsideTheFixedOrder) {
+  {
+    SCOPED_TRACE("a line is not buffered while an error is pending");
+    TextFile out{};
+    create_output(out, path("out").c_str());
+    set_pending_error(106);
+    write_result_line(out, 34);
+    clear_pending_error();
+    close_file(out);
+    EXPECT_EQ(pending_error(), 0);
+    EXPECT_EQ(file_bytes("out"), "");
+  }
+  {
+    SCOPED_TRACE("a buffer is not written out while an error is pending");
+    TextFile out{};
+    create_output(out, path("out").c_str());
+    // Without the guard, which would empty the file anyway, what the close
+    // writes shows.
+    unguard_output();
+    for (int i = 0; i < 12; ++i) write_result_line(out, -1000000);  // 120
+    set_pending_error(106);
+    write_result_line(out, -1000000);  // would fill the buffer
+    EXPECT_EQ(file_bytes("out"), "");
+    close_file(out);
+    EXPECT_EQ(file_bytes("out"), "");
+    clear_pending_error();
+  }
+  {
+    SCOPED_TRACE("a file opened again does not read its old buffer");
+    std::ofstream(path("in"), std::ios::binary) << "1\r\n2\r\n";
+    std::ofstream(path("other"), std::ios::binary) << "7\r\n";
+    TextFile in{};
+    open_input(in, path("in").c_str());
+    EXPECT_EQ(read_line_number(in), 1);
+    close_file(in);
+    open_input(in, path("other").c_str());
+    EXPECT_EQ(read_line_number(in), 7);
+    EXPECT_EQ(read_line_number(in), 0);
+    close_file(in);
+    EXPECT_EQ(pending_error(), 0);
+  }
+  int taken = 0;
+  const auto take = [&taken](int32_t) { ++taken; };
+  {
+    SCOPED_TRACE("the buffered reader reads no file open for output");
+    TextFile out{};
+    out.mode = kModeOutput;
+    memcpy(out.buffer, "7\r\n", 4);
+    EXPECT_EQ(read_buffered_lines(out, 5, take), 0);
+    EXPECT_EQ(taken, 0);
+    EXPECT_EQ(pending_error(), 0);
+  }
+  {
+    SCOPED_TRACE("the buffered reader reads nothing while an error is pending");
+    std::ofstream(path("in"), std::ios::binary) << "1\r\n2\r\n";
+    TextFile in{};
+    open_input(in, path("in").c_str());
+    EXPECT_EQ(read_line_number(in), 1);  // the rest is buffered now
+    set_pending_error(106);
+    EXPECT_EQ(read_buffered_lines(in, 5, take), 0);
+    EXPECT_EQ(taken, 0);
+    clear_pending_error();
+    EXPECT_EQ(read_buffered_lines(in, 5, take), 1);
+    EXPECT_EQ(taken, 1);
+    close_file(in);
+  }
 }
 
 TEST_F(TextFileTest, ReportsAFolderAsAccessDenied) {
@@ -330,27 +399,32 @@ TEST_F(TextFileTest, ReportsOpenFailures) {
   EXPECT_NE(f.mode, kModeOutput);
 }
 
+// Reading a file not open for input is 104, writing one not open for
+// output 105, and closing one that is not open 103.
 TEST_F(TextFileTest, RejectsOperationsInTheWrongMode) {
   // A file that was never opened counts as closed.
   TextFile never_opened{};
   EXPECT_EQ(read_line_number(never_opened), 0);
-  EXPECT_EQ(pending_error(), kCodeNotOpenForInput);
+  EXPECT_EQ(pending_error(), 104);
   clear_pending_error();
   write_result_line(never_opened, 1);
-  EXPECT_EQ(pending_error(), kCodeNotOpenForOutput);
+  EXPECT_EQ(pending_error(), 105);
   clear_pending_error();
 
   TextFile f{};
   close_file(f);
-  EXPECT_EQ(pending_error(), kCodeCloseNotOpen);
+  EXPECT_EQ(pending_error(), 103);
   clear_pending_error();
   create_output(f, path("out").c_str());
   read_line_number(f);
-  EXPECT_EQ(pending_error(), kCodeNotOpenForInput);
+  EXPECT_EQ(pending_error(), 104);
   clear_pending_error();
   close_file(f);
   write_result_line(f, 1);
-  EXPECT_EQ(pending_error(), kCodeNotOpenForOutput);
+  EXPECT_EQ(pending_error(), 105);
+  clear_pending_error();
+  close_file(f);
+  EXPECT_EQ(pending_error(), 103) << "closing a closed file";
 }
 
 TEST_F(TextFileTest, WritesSignedDecimalLines) {
