@@ -279,16 +279,16 @@ TEST(RealFaults, ReportNeverLandsInTheOutput) {
 }
 
 TEST(RealFaults, FileSizeLimitLeavesNoPartialAnswer) {
-  if (kWindowsBinary) {
-    GTEST_SKIP() << "wine lets SIGXFSZ end the process, as Windows has no "
-                    "file-size limit of its own";
-  }
   // Under a limit of 0 the write fails; under 2, two of the five bytes "104"
   // CR LF reach the file first. Without SIGXFSZ blocked, the limit would
-  // kill the process instead.
+  // kill the process instead. Windows has no file-size limit of its own,
+  // but wine meets one, with SIGXFSZ ignored, as a short write; a limit of
+  // 0 it meets as a failure of its own (162), so there only 2 is tried.
   for (rlim_t limit : {0, 2}) {
+    if (kWindowsBinary && limit == 0) continue;
     RunOptions options;
     options.file_size_limit = limit;
+    options.ignore_file_size_signal = kWindowsBinary;
     const RunResult r = run_in(nullptr, options);
     EXPECT_EQ(r.status, 101) << limit;
     EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n") << limit;

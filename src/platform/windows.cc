@@ -83,19 +83,6 @@ auto with_file_lock(Call call) {
   return result;
 }
 
-// Runs in a thread of its own, which the system starts for each console
-// event. Ctrl+C and Ctrl+Break go to the interrupt routine; the other
-// events (the console closing, logoff, shutdown) keep their default
-// handling.
-BOOL WINAPI on_console_event(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  AcquireSRWLockExclusive(&g_file_lock);
-  g_on_interrupt();
-  // The routine came back: the program goes on as if nothing had happened.
-  ReleaseSRWLockExclusive(&g_file_lock);
-  return TRUE;
-}
-
 }  // namespace
 
 int windows_error_code(uint32_t error) {
@@ -110,6 +97,23 @@ int windows_error_code(uint32_t error) {
   }
   return static_cast<int>(error);
 }
+
+// Runs in a thread of its own, which the system starts for each console
+// event. The other events (the console closing, logoff, shutdown) keep
+// their default handling.
+int on_console_event(uint32_t event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  AcquireSRWLockExclusive(&g_file_lock);
+  g_on_interrupt();
+  // The routine came back: the program goes on as if nothing had happened.
+  ReleaseSRWLockExclusive(&g_file_lock);
+  return TRUE;
+}
+
+namespace {
+// The handler as the system calls it.
+BOOL WINAPI console_handler(DWORD event) { return on_console_event(event); }
+}  // namespace
 
 int platform_create_output(const char* name, Handle* handle) {
   return open_handle(name, GENERIC_WRITE, CREATE_ALWAYS, handle);
@@ -183,7 +187,7 @@ void platform_prepare_process(void (*on_interrupt)()) {
   g_on_interrupt = on_interrupt;
   g_main_thread = GetCurrentThreadId();
   g_interrupts_held = false;
-  SetConsoleCtrlHandler(on_console_event, TRUE);
+  SetConsoleCtrlHandler(console_handler, TRUE);
 }
 
 void platform_hold_interrupts() {

@@ -1,11 +1,17 @@
-// The Windows module's mapping of GetLastError() onto the program's codes.
+// The Windows module: its mapping of GetLastError() onto the program's
+// codes, its console handler, and the rules its files and its set-up keep,
+// where wine cannot make the event itself.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
 #include <memory>  // std::allocator, for the messages of EXPECT_EQ
+#include <string>
 
+#include "platform/platform.h"
 #include "platform/windows_codes.h"
+#include "testing/scratch.h"
 
 namespace tovik {
 namespace {
@@ -38,6 +44,75 @@ TEST(Windows, MapsSystemErrorsOntoCodes) {
   for (const auto& c : cases) {
     EXPECT_EQ(windows_error_code(c.error), c.code) << "error " << c.error;
   }
+}
+
+int g_interrupts_seen = 0;
+void count_interrupt() { ++g_interrupts_seen; }
+
+// Ctrl+Break is an interrupt as Ctrl+C is; the console closing, logoff and
+// shutdown keep their default handling.
+TEST(Windows, ConsoleHandlerTakesCtrlCAndCtrlBreak) {
+  platform_prepare_process(count_interrupt);
+  const struct {
+    DWORD event;
+    int handled;
+  } cases[] = {
+      {CTRL_C_EVENT, TRUE},         {CTRL_BREAK_EVENT, TRUE},
+      {CTRL_CLOSE_EVENT, FALSE},    {CTRL_LOGOFF_EVENT, FALSE},
+      {CTRL_SHUTDOWN_EVENT, FALSE},
+  };
+  for (const auto& c : cases) {
+    g_interrupts_seen = 0;
+    EXPECT_EQ(on_console_event(c.event), c.handled) << "event " << c.event;
+    EXPECT_EQ(g_interrupts_seen, c.handled ? 1 : 0) << "event " << c.event;
+  }
+}
+
+// A drive that is not ready fails the call with its code, rather than ask
+// in a dialog box.
+TEST(Windows, SetUpTurnsOffTheErrorDialogs) {
+  SetErrorMode(0);
+  platform_prepare_process(count_interrupt);
+  EXPECT_NE(GetErrorMode() & SEM_FAILCRITICALERRORS, 0u);
+  EXPECT_NE(GetErrorMode() & SEM_NOOPENFILEERRORBOX, 0u);
+}
+
+// A pipe whose writer has gone ends the input as a file's end does.
+TEST(Windows, PipeWithoutAWriterEndsTheInput) {
+  HANDLE read_end = nullptr;
+  HANDLE write_end = nullptr;
+  ASSERT_TRUE(CreatePipe(&read_end, &write_end, nullptr, 0));
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(write_end, "7\r\n", 3, &written, nullptr));
+  CloseHandle(write_end);
+  const Handle input = reinterpret_cast<Handle>(read_end);
+  uint8_t buffer[8];
+  int count = -1;
+  EXPECT_EQ(platform_read(input, buffer, sizeof buffer, &count), 0);
+  EXPECT_EQ(count, 3);
+  EXPECT_EQ(platform_read(input, buffer, sizeof buffer, &count), 0);
+  EXPECT_EQ(count, 0);
+  CloseHandle(read_end);
+}
+
+TEST(Windows, TruncatesByName) {
+  testing::Scratch scratch;
+  scratch.write("answer", "104\r\n");
+  EXPECT_TRUE(platform_truncate_by_name(scratch.path("answer").c_str()));
+  EXPECT_EQ(scratch.read("answer"), "");
+  EXPECT_FALSE(platform_truncate_by_name(scratch.path("absent").c_str()));
+  EXPECT_FALSE(std::filesystem::exists(scratch.path("absent")));
+}
+
+// Holding interrupts back twice, as a stop inside a stop would, returns.
+TEST(WindowsDeathTest, HoldingInterruptsTwiceReturns) {
+  EXPECT_EXIT(
+      {
+        platform_hold_interrupts();
+        platform_hold_interrupts();
+        ExitProcess(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

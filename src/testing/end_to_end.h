@@ -60,6 +60,10 @@ struct RunOptions {
   // it and was interrupted leaves it.
   bool interrupt_pending = false;
   rlim_t file_size_limit = RLIM_INFINITY;
+  // Start with SIGXFSZ ignored, so that a write past the file-size limit
+  // fails instead of killing the process: what a Windows program under
+  // wine needs, since it sets no signal of its own.
+  bool ignore_file_size_signal = false;
   rlim_t open_files_limit = RLIM_INFINITY;
   // Runs in the child, in the scratch folder, right before the program
   // starts; false means the fault cannot be made on this machine.
@@ -81,6 +85,7 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
   const pid_t pid = fork();
   if (pid == 0) {
     signal(SIGINT, options.ignore_interrupt ? SIG_IGN : SIG_DFL);
+    if (options.ignore_file_size_signal) signal(SIGXFSZ, SIG_IGN);
     if (options.interrupt_pending) {
       sigset_t interrupt;
       sigemptyset(&interrupt);

@@ -211,6 +211,10 @@ TEST_F(StopTest, GuardNeverTruncatesThroughAReleasedNumber) {
 TEST(StopDeathTest, FatalStopExitsWithTheCode) {
   EXPECT_EXIT(fatal_stop(106, kPlaceOpenInput), ::testing::ExitedWithCode(106),
               "");
+  // The status is the code's low 8 bits on every system, Windows too, where
+  // a process could end with 267 (a path through a plain file) itself.
+  EXPECT_EXIT(fatal_stop(267, kPlaceCreateOutput),
+              ::testing::ExitedWithCode(11), "");
   set_pending_error(3);
   EXPECT_EXIT(check(kPlaceCreateOutput), ::testing::ExitedWithCode(3), "");
   clear_pending_error();
