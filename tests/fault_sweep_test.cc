@@ -428,6 +428,34 @@ TEST(PlatformFaults, ReportThroughShortWrites) {
   }
 }
 
+// The answer's write stores only part of it, and an interrupt comes before
+// the stop holds interrupts back: right after the write, or once the close
+// has succeeded. Either window ends as an interrupt does, with 255, no
+// report and "tovik.out" empty; 101 with its report would be as sound, but
+// the user asked the run to end, and the interrupt routine runs first.
+TEST(PlatformFaults, InterruptBetweenAShortWriteAndTheStop) {
+  const struct {
+    const char* what;
+    int interrupt_after_call;
+    int truncate_error;
+  } cases[] = {
+      {"after the write", 8, 0},
+      {"after the close", 9, 0},
+      {"after the close, the file emptied by name", 9, EIO},
+  };
+  for (const auto& c : cases) {
+    Fault fault = {.call = 8, .event = Event::kShortWrite};
+    fault.interrupt_after_call = c.interrupt_after_call;
+    fault.truncate_error = c.truncate_error;
+    const testing::RunResult r = run_with_fault(example_input(), fault);
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.report, "");
+    EXPECT_TRUE(r.out_exists);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 // An interrupt once the whole answer is written, before the close, empties
 // the file: by name at once when truncating through the handle fails.
 TEST(PlatformFaults, InterruptBeforeTheCloseEmptiesTheAnswer) {

@@ -51,7 +51,10 @@ Injected next_call() {
 
 // Raises the planned interrupt once the call it follows has returned.
 void after_call(Injected injected) {
-  if (injected == Injected::kInterrupt) raise(SIGINT);
+  if (injected == Injected::kInterrupt ||
+      g_calls == g_fault.interrupt_after_call) {
+    raise(SIGINT);
+  }
 }
 
 // Gives true, with errno set to `error`, while `failures_left` lasts.

@@ -51,6 +51,9 @@ struct Fault {
   int report_first_write_bytes = -1;
   // SIGINT arrives as the first write to standard output begins.
   bool interrupt_report = false;
+  // SIGINT arrives right after this call too, whatever happens to the
+  // struck one; 0: never.
+  int interrupt_after_call = 0;
 };
 
 // Plans `fault` for the calls from now on, in place of any earlier one.
