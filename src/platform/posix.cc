@@ -11,7 +11,7 @@
 #include <stdint.h>
 #include <unistd.h>
 
-#include "platform/codes.h"
+#include "base/codes.h"
 #include "platform/platform.h"
 #include "platform/posix_calls.h"
 #include "platform/posix_codes.h"

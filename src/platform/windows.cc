@@ -8,7 +8,7 @@
 
 #include <windows.h>
 
-#include "platform/codes.h"
+#include "base/codes.h"
 #include "platform/platform.h"
 #include "platform/windows_codes.h"
 
@@ -62,6 +62,12 @@ void (*g_on_interrupt)() = nullptr;
 // it holds interrupts back; the handler takes it before it runs the
 // interrupt routine, and gives it back only if that routine returns
 // instead of ending the process.
+//
+// Creating a file and truncating one by name take no lock of their own,
+// and need none. The output is created before the guard watches it, so
+// the routine has nothing of it to empty then; and truncating by name is
+// only ever part of emptying the output, which runs in the handler, lock
+// held, or in a fatal stop, which holds it for good.
 SRWLOCK g_file_lock = SRWLOCK_INIT;
 DWORD g_main_thread = 0;
 bool g_interrupts_held = false;  // read and written by the main thread only

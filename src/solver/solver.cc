@@ -6,9 +6,9 @@
 #include <assert.h>
 #include <stdint.h>
 
-#include "platform/codes.h"
+#include "base/codes.h"
 #include "solver/products.h"
-#include "textio/places.h"
+#include "base/places.h"
 #include "textio/stop.h"
 #include "textio/text_file.h"
 

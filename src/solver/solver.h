@@ -11,17 +11,11 @@
 #include <assert.h>
 #include <stdint.h>
 
-#include "textio/places.h"
+#include "base/places.h"
+#include "base/problem_limits.h"
 #include "textio/text_file.h"
 
 namespace tovik {
-
-// The limits of one problem. Inputs outside them stop the program with
-// kCodeOutOfLimits, so that no table is ever indexed outside its range.
-inline constexpr int32_t kMaxPicks = 25;
-inline constexpr int32_t kMaxItems = 1000;
-inline constexpr int32_t kMaxValue = 1000;
-inline constexpr int32_t kMaxSum = 300;
 
 // Values up to this one are absent until an item marks them; values above it
 // always count as present for the last pick, so they share one mark, which

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -15,11 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
 #include "solver/products.h"
 #include "testing/product_versions.h"
 #include "testing/scratch.h"
-#include "textio/places.h"
+#include "base/places.h"
 #include "textio/stop.h"
 
 namespace tovik {
@@ -345,7 +345,7 @@ TEST(SolverDeathTest, EachRunStartsAfresh) {
         const bool second = run() == 0 && scratch.read("tovik.out") == "2\r\n";
         set_pending_error(106);
         const bool third = run() == 0 && scratch.read("tovik.out") == "2\r\n";
-        platform_exit(first && second && third ? 0 : 1);
+        std::_Exit(first && second && third ? 0 : 1);
       },
       ::testing::ExitedWithCode(0), "");
 }

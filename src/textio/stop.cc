@@ -6,7 +6,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "platform/codes.h"
+#include "base/codes.h"
 #include "platform/platform.h"
 
 namespace tovik {
@@ -121,6 +121,8 @@ void output_released(bool whole) {
   if (whole) set_output_state(kAnswerWhole);
 }
 
+// The digits are made by hand: snprintf() would add about 16 KB of the C
+// library's to a binary of about 30 KB.
 int format_report(char* out, int code, Place place) {
   char* p = append(out, "Runtime error ");
   const uint32_t c = static_cast<uint32_t>(code) & 0xFFFFu;

@@ -11,7 +11,7 @@
 #define TOVIK_TEXTIO_STOP_H_
 
 #include "platform/platform.h"
-#include "textio/places.h"
+#include "base/places.h"
 
 namespace tovik {
 

@@ -12,11 +12,11 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/codes.h"
+#include "base/codes.h"
 #include "platform/platform.h"
 #include "testing/folder_test.h"
 #include "testing/scratch.h"
-#include "textio/places.h"
+#include "base/places.h"
 #include "textio/text_file.h"
 
 namespace tovik {

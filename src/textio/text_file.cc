@@ -5,9 +5,9 @@
 
 #include <stdint.h>
 
-#include "platform/codes.h"
+#include "base/codes.h"
 #include "platform/platform.h"
-#include "textio/places.h"
+#include "base/places.h"
 #include "textio/stop.h"
 
 namespace tovik {
@@ -241,6 +241,8 @@ bool convert_token(const uint8_t* token, int length, int32_t* value) {
   return true;
 }
 
+// The digits are made by hand: snprintf() would add about 16 KB of the C
+// library's to a binary of about 30 KB.
 void write_result_line(TextFile& f, int32_t value) {
   if (pending_error() != 0) return;
   if (f.mode != kModeOutput) {

@@ -2,9 +2,11 @@
 // reading one number per line, writing the answer line, and closing.
 //
 // Every operation here records a failure as the pending error (stop.h)
-// instead of stopping, and does nothing when one is already pending. The
-// caller runs check() right after each operation; open_files() and
-// close_files() run their checks themselves.
+// instead of stopping. Reading and writing do nothing while an error is
+// pending; creating, opening and closing go ahead all the same, and their
+// own failure replaces the pending code. The caller runs check() right
+// after each operation; open_files() and close_files() run their checks
+// themselves.
 
 #ifndef TOVIK_TEXTIO_TEXT_FILE_H_
 #define TOVIK_TEXTIO_TEXT_FILE_H_

@@ -3,8 +3,8 @@
 // these, and every layer above names them from here; a system failure with
 // no code of its own here is reported with the system's own number.
 
-#ifndef TOVIK_PLATFORM_CODES_H_
-#define TOVIK_PLATFORM_CODES_H_
+#ifndef TOVIK_BASE_CODES_H_
+#define TOVIK_BASE_CODES_H_
 
 namespace tovik {
 
@@ -41,4 +41,4 @@ inline constexpr int kCodeInterrupted = 255;
 
 }  // namespace tovik
 
-#endif  // TOVIK_PLATFORM_CODES_H_
+#endif  // TOVIK_BASE_CODES_H_

@@ -3,8 +3,8 @@
 // that a report means the same thing in every build; segment 1 is the text
 // files, segment 2 the count.
 
-#ifndef TOVIK_TEXTIO_PLACES_H_
-#define TOVIK_TEXTIO_PLACES_H_
+#ifndef TOVIK_BASE_PLACES_H_
+#define TOVIK_BASE_PLACES_H_
 
 #include <stdint.h>
 
@@ -35,4 +35,4 @@ inline constexpr Place kPlaceWriteAnswer{0x0002, 0x000A};
 
 }  // namespace tovik
 
-#endif  // TOVIK_TEXTIO_PLACES_H_
+#endif  // TOVIK_BASE_PLACES_H_
