@@ -1,20 +1,26 @@
 // Writes a tovik.in to standard output for timing the count:
 //
 //   make_input [PICKS [TARGET [SEED]]]
+//   make_input --limits      prints the largest PICKS and TARGET
 //
-// PICKS (2..25, default 25) and TARGET (50..300, default 300) set the first
-// two numbers; 1000 items follow, drawn from 0..TARGET with TARGET among
-// them. With the largest item equal to the target, the target is never
-// mirrored, so the count runs over every sum up to TARGET: the defaults give
-// the largest input that the limits allow.
+// PICKS (2 up to the most picks, by default the most) and TARGET (50 up to
+// the largest sum counted, by default that) set the first two numbers; as
+// many items as the limits allow follow, drawn from 0..TARGET with TARGET
+// among them. With the largest item equal to the target, the target is
+// never mirrored, so the count runs over every sum up to TARGET: the
+// defaults give the largest input that the limits allow, which
+// examples/largest.in holds.
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "base/problem_limits.h"
 
 namespace {
 
-constexpr int kItems = 1000;
+constexpr int kItems = tovik::kMaxItems;
 
 int argument(int argc, char** argv, int index, int fallback, int low,
              int high) {
@@ -32,8 +38,14 @@ int argument(int argc, char** argv, int index, int fallback, int low,
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int picks = argument(argc, argv, 1, 25, 2, 25);
-  const int target = argument(argc, argv, 2, 300, 50, 300);
+  if (argc == 2 && std::strcmp(argv[1], "--limits") == 0) {
+    std::printf("%d %d\n", tovik::kMaxPicks, tovik::kMaxSum);
+    return 0;
+  }
+  const int picks =
+      argument(argc, argv, 1, tovik::kMaxPicks, 2, tovik::kMaxPicks);
+  const int target =
+      argument(argc, argv, 2, tovik::kMaxSum, 50, tovik::kMaxSum);
   uint32_t state =
       static_cast<uint32_t>(argument(argc, argv, 3, 1, 0, 1 << 30));
 

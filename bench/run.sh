@@ -2,12 +2,15 @@
 # Times the musl tovik against the floor program, built the same way
 # (static, musl), and counts tovik's instructions:
 #
-#   bench/run.sh [PICKS TARGET]    one input (default 25 300, the largest)
-#   bench/run.sh --table           targets 50, 100, 200 and 300 at picks 24
-#                                  and 25
+#   bench/run.sh [PICKS TARGET]    one input (default the largest: the most
+#                                  picks and the largest sum counted, 25
+#                                  and 300)
+#   bench/run.sh --table           targets 50, 100, 200 and the largest at
+#                                  the most picks and one fewer
 #   bench/run.sh --grid            instructions only, for every input that
-#                                  make_input makes (picks 2 to 25, targets
-#                                  50 to 300), with the largest ones last
+#                                  make_input makes (picks 2 up to the most,
+#                                  targets 50 up to the largest), with the
+#                                  largest ones last
 #
 # Each input is timed in interleaved pairs (bench/pairs.cc): the floor and
 # tovik run in turn, spawned without a shell, and the ratio printed is the
@@ -25,6 +28,7 @@ cmake --preset program >/dev/null
 cmake --build --preset program --target tovik tovik_floor make_input pairs \
   >/dev/null
 build=$PWD/build/program
+read -r most_picks largest_sum < <("$build/make_input" --limits)
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -63,8 +67,8 @@ count_one() {
 if [[ ${1:-} == --grid ]]; then
   export -f count_one
   export build scratch
-  for picks in $(seq 2 25); do
-    for target in $(seq 50 300); do echo "$picks $target"; done
+  for picks in $(seq 2 "$most_picks"); do
+    for target in $(seq 50 "$largest_sum"); do echo "$picks $target"; done
   done | xargs -P "$(nproc)" -n 2 bash -c 'count_one "$0" "$1"' |
     sort -k3,3n >grid.txt
   echo "inputs: $(wc -l <grid.txt); the five with the most instructions:"
@@ -76,9 +80,11 @@ fi
 printf '%5s %6s %12s %9s %9s %7s %12s\n' picks target answer 'floor us' \
   'tovik us' ratio instructions
 if [[ ${1:-} == --table ]]; then
-  for picks in 24 25; do
-    for target in 50 100 200 300; do measure "$picks" "$target"; done
+  for picks in $((most_picks - 1)) "$most_picks"; do
+    for target in 50 100 200 "$largest_sum"; do
+      measure "$picks" "$target"
+    done
   done
 else
-  measure "${1:-25}" "${2:-300}"
+  measure "${1:-$most_picks}" "${2:-$largest_sum}"
 fi

@@ -157,9 +157,19 @@ tovik_script_test(tovik_uninstall uninstall_test.sh
 set_tests_properties(tovik_install tovik_uninstall PROPERTIES
   RESOURCE_LOCK packaging)
 
+# The largest example is the largest input of the limits, as the timing
+# tools' generator writes it from them.
+if(TARGET make_input)
+  add_dependencies(tovik_tests make_input)
+  tovik_script_test(tovik_largest_example largest_example_test.sh
+    $<TARGET_FILE:make_input> ${CMAKE_SOURCE_DIR}/examples/largest.in)
+endif()
+
 if(TOVIK_FUZZ)
-  # Every seed, and every input that once broke the program, runs once.
-  file(GLOB TOVIK_SEEDS ${CMAKE_SOURCE_DIR}/fuzz/corpus/*)
+  # Every seed, and every input that once broke the program, runs once, and
+  # so does every example.
+  file(GLOB TOVIK_SEEDS ${CMAKE_SOURCE_DIR}/fuzz/corpus/*
+    ${CMAKE_SOURCE_DIR}/examples/*.in)
   add_test(NAME tovik_fuzz_seeds COMMAND tovik_fuzz ${TOVIK_SEEDS})
 endif()
 
@@ -186,5 +196,5 @@ endif()
 if(NOT TOVIK_PROGRAM_STATIC AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize|profile")
   tovik_require_program(TOVIK_VALGRIND valgrind valgrind)
   tovik_script_test(tovik_no_heap no_heap_test.sh
-    ${TOVIK_VALGRIND} $<TARGET_FILE:tovik>)
+    ${TOVIK_VALGRIND} $<TARGET_FILE:tovik> ${CMAKE_SOURCE_DIR}/examples/largest.in)
 endif()

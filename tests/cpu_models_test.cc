@@ -83,22 +83,18 @@ TEST_P(CpuModel, GivesTheAnswers) {
   if (!qemu_has_model(model_name(model))) {
     GTEST_SKIP() << TOVIK_QEMU " has no processor model " << model_name(model);
   }
-  const struct {
-    const char* example;
-    const char* out;
-  } cases[] = {
-      // 4 picks: one squaring and one product.
-      {"dice", "104\r\n"},
-      // 25 picks, target 300: every product at its largest.
-      {"largest", "656359394\r\n"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.example);
-    const RunResult result = run_on_model(
-        model, read_file(std::string(TOVIK_EXAMPLES "/") + c.example + ".in"));
+  // The dice take 4 picks: one squaring and one product. The largest input
+  // of the limits takes every product at its largest; its answer is in the
+  // file beside it, which a change of the limits writes anew.
+  for (const char* example : {"dice", "largest"}) {
+    SCOPED_TRACE(example);
+    const std::string path = std::string(TOVIK_EXAMPLES "/") + example;
+    std::string answer = read_file(path + ".expected");
+    if (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    const RunResult result = run_on_model(model, read_file(path + ".in"));
     EXPECT_EQ(result.status, 0) << result.report;
     EXPECT_EQ(result.report, "");
-    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.out, answer + "\r\n");
   }
 }
 

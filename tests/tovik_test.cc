@@ -8,6 +8,7 @@
 #include <ios>
 #include <string>
 
+#include "base/problem_limits.h"
 #include "testing/child.h"
 #include "testing/end_to_end.h"
 #include "testing/scratch.h"
@@ -22,6 +23,11 @@ using testing::run_tovik;
 using testing::RunResult;
 using testing::Scratch;
 using testing::start_tovik;
+
+// The number one above the limit `limit`, as an input line holds it. The
+// limits are taken from the program, so that a change of one moves its
+// tests along; the reports they give are spelled out.
+std::string above(int32_t limit) { return std::to_string(limit + 1); }
 
 std::string repeated_lines(const char* number, int count) {
   std::string text;
@@ -53,8 +59,8 @@ TEST(Tovik, WritesTheCount) {
       {"sum 100 present", lines({"2", "200", "2", "100", "150"}), "1\r\n"},
       {"sum 101 present without an item", lines({"2", "200", "2", "99", "150"}),
        "1\r\n"},
-      {"quick rejection above 300", lines({"2", "301", "2", "1", "2"}),
-       "0\r\n"},
+      {"quick rejection above the largest sum",
+       lines({"2", above(kMaxSum), "2", "1", "2"}), "0\r\n"},
       // Without the item 1000 as the cap, 2995 would not be mirrored to 5.
       {"item 1000 usable", lines({"3", "2995", "3", "1000", "5", "0"}),
        "3\r\n"},
@@ -124,24 +130,28 @@ TEST(Tovik, StopsWithAReport) {
        "Runtime error 200 at 0002:0008.\r\n"},
       {"LF-only lines", "2\n5\n3\n1\n2\n3\n", 200,
        "Runtime error 200 at 0002:0008.\r\n"},
-      {"26 picks", lines({"26", "5", "1", "1"}), 201,
+      {"one pick too many", lines({above(kMaxPicks), "5", "1", "1"}), 201,
        "Runtime error 201 at 0002:0004.\r\n"},
       {"negative picks", lines({"-1", "5", "1", "1"}), 201,
        "Runtime error 201 at 0002:0004.\r\n"},
       {"negative target", lines({"2", "-1", "1", "1"}), 201,
        "Runtime error 201 at 0002:0004.\r\n"},
-      {"1001 items", lines({"2", "5", "1001", "1"}), 201,
+      {"one item too many", lines({"2", "5", above(kMaxItems), "1"}), 201,
        "Runtime error 201 at 0002:0004.\r\n"},
       {"negative item count", lines({"2", "5", "-1"}), 201,
        "Runtime error 201 at 0002:0004.\r\n"},
-      {"item above 1000", lines({"2", "5", "2", "1", "1001"}), 201,
+      {"item above the largest value",
+       lines({"2", "5", "2", "1", above(kMaxValue)}), 201,
        "Runtime error 201 at 0002:0006.\r\n"},
       {"negative item", lines({"2", "5", "2", "-1", "1"}), 201,
        "Runtime error 201 at 0002:0006.\r\n"},
-      {"malformed before limits", lines({"26", "5", "x"}), 106,
+      {"malformed before limits", lines({above(kMaxPicks), "5", "x"}), 106,
        "Runtime error 106 at 0002:0003.\r\n"},
-      {"target above 300 to count", lines({"2", "301", "2", "200", "200"}), 201,
-       "Runtime error 201 at 0002:0009.\r\n"},
+      // Two items of the largest sum reach one above it.
+      {"target above the largest sum to count",
+       lines({"2", above(kMaxSum), "2", std::to_string(kMaxSum),
+              std::to_string(kMaxSum)}),
+       201, "Runtime error 201 at 0002:0009.\r\n"},
       {"mirrored target still above 300", lines({"25", "24000", "1", "1000"}),
        201, "Runtime error 201 at 0002:0009.\r\n"},
   };
