@@ -24,15 +24,20 @@ if(WIN32)
       "Debian's groff-base package, and it is missing: "
       "tools/install_packages.sh windows installs it.")
   endif()
-  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tovik.txt
-    COMMAND ${TOVIK_GROFF} -man -Tascii -P-cbou ${CMAKE_SOURCE_DIR}/doc/tovik.1
-            | sed "s/$/\\r/" > ${CMAKE_BINARY_DIR}/tovik.txt
-    DEPENDS ${CMAKE_SOURCE_DIR}/doc/tovik.1 VERBATIM)
+  # Each text of the zip is made DOS text by cmake/dos_text.cmake; the
+  # manual is set as plain text first.
   function(tovik_dos_text source output)
     add_custom_command(OUTPUT ${output}
-      COMMAND sed "s/$/\\r/" ${source} > ${output}
-      DEPENDS ${source} VERBATIM)
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${source} -DOUTPUT=${output}
+              -P ${CMAKE_SOURCE_DIR}/cmake/dos_text.cmake
+      DEPENDS ${source} ${CMAKE_SOURCE_DIR}/cmake/dos_text.cmake VERBATIM)
   endfunction()
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/tovik.plain.txt
+    COMMAND ${TOVIK_GROFF} -man -Tascii -P-cbou ${CMAKE_SOURCE_DIR}/doc/tovik.1
+            > ${CMAKE_BINARY_DIR}/tovik.plain.txt
+    DEPENDS ${CMAKE_SOURCE_DIR}/doc/tovik.1 VERBATIM)
+  tovik_dos_text(${CMAKE_BINARY_DIR}/tovik.plain.txt
+    ${CMAKE_BINARY_DIR}/tovik.txt)
   tovik_dos_text(${CMAKE_SOURCE_DIR}/doc/README-windows.txt
     ${CMAKE_BINARY_DIR}/README.txt)
   tovik_dos_text(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt)

@@ -9,10 +9,12 @@
 
 #include <stdint.h>
 #include <stdio.h>
-#include <string.h>
+
+#include <string>
 
 #include "platform/memory.h"
 #include "solver/solver.h"
+#include "testing/report.h"
 #include "textio/stop.h"
 #include "textio/text_file.h"
 
@@ -57,19 +59,21 @@ bool is_answer_line(MemoryText out) {
   return i + 2 == out.size && out.bytes[i] == '\r' && out.bytes[i + 1] == '\n';
 }
 
+// Whether `report` is the fatal report of code `status`, at a place of
+// four upper-case hexadecimal digits, ':' and four more.
 bool is_report_of(MemoryText report, int status) {
-  char expected[64];
-  unsigned segment = 0;
-  unsigned offset = 0;
-  if (report.size >= sizeof expected) return false;
-  char text[64] = {};
-  memcpy(text, report.bytes, report.size);
-  if (sscanf(text, "Runtime error %*d at %4X:%4X.", &segment, &offset) != 2) {
-    return false;
+  const std::string text(reinterpret_cast<const char*>(report.bytes),
+                         report.size);
+  const size_t at = text.find(" at ");
+  if (at == std::string::npos) return false;
+  const std::string place = text.substr(at + 4, 9);
+  for (size_t i = 0; i < place.size(); ++i) {
+    const char c = place[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (i == 4 ? c != ':' : !hex) return false;
   }
-  snprintf(expected, sizeof expected, "Runtime error %03d at %04X:%04X.\r\n",
-           status, segment, offset);
-  return strcmp(text, expected) == 0;
+  return place.size() == 9 &&
+         text == tovik::testing::report(status, place.c_str());
 }
 
 }  // namespace

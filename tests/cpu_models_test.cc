@@ -18,7 +18,6 @@
 
 namespace {
 
-using tovik::testing::Child;
 using tovik::testing::finish;
 using tovik::testing::read_file;
 using tovik::testing::RunResult;
@@ -59,21 +58,13 @@ bool qemu_has_model(const std::string& name) {
 RunResult run_on_model(const char* model, const std::string& input) {
   Scratch scratch;
   scratch.write("tovik.in", input);
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(scratch.dir().c_str()) != 0) _exit(127);
-    dup2(pipe_fds[1], STDOUT_FILENO);
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
-    // qemu warns on standard error about features it cannot emulate.
-    if (freopen("/dev/null", "w", stderr) == nullptr) _exit(127);
-    execl(TOVIK_QEMU, TOVIK_QEMU, "-cpu", model, TOVIK_BINARY, nullptr);
-    _exit(127);
-  }
-  close(pipe_fds[1]);
-  return finish(scratch, Child{pid, pipe_fds[0]});
+  return finish(scratch, tovik::testing::start_child(scratch, [model] {
+                  // qemu warns on standard error about features it cannot
+                  // emulate.
+                  if (freopen("/dev/null", "w", stderr) == nullptr) _exit(127);
+                  execl(TOVIK_QEMU, TOVIK_QEMU, "-cpu", model, TOVIK_BINARY,
+                        nullptr);
+                }));
 }
 
 class CpuModel : public testing::TestWithParam<const char*> {};

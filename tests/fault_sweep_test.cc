@@ -53,25 +53,16 @@ testing::RunResult run_with_fault(const std::string& input, const Fault& fault,
                                   int closed_stream = -1) {
   Scratch scratch;
   scratch.write("tovik.in", input);
-  int report[2];
-  EXPECT_EQ(pipe(report), 0);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(report[1], STDOUT_FILENO);
-    close(report[0]);
-    close(report[1]);
-    // A test runner started in the background may have SIGINT ignored,
-    // which the program would keep.
-    signal(SIGINT, SIG_DFL);
-    if (chdir(scratch.dir().c_str()) != 0) _exit(126);
-    alarm(10);
-    if (closed_stream >= 0) close(closed_stream);
-    inject_fault(fault);
-    const int status = run();
-    platform_exit(fault_fired() ? status : 77);
-  }
-  close(report[1]);
-  return testing::finish(scratch, {pid, report[0]});
+  return testing::finish(scratch, testing::start_child(scratch, [&] {
+                           // A test runner started in the background may have
+                           // SIGINT ignored, which the program would keep.
+                           signal(SIGINT, SIG_DFL);
+                           alarm(10);
+                           if (closed_stream >= 0) close(closed_stream);
+                           inject_fault(fault);
+                           const int status = run();
+                           platform_exit(fault_fired() ? status : 77);
+                         }));
 }
 
 Fault failure(int call, int error) { return {.call = call, .error = error}; }

@@ -1,5 +1,7 @@
-// Test helper: a run of the program in a child process, and the outcome it
-// leaves in its scratch folder. POSIX only.
+// Test helper: a run of the program in a child process, started in its
+// scratch folder with its standard output on a pipe, and the outcome it
+// leaves there. POSIX only. Every test that runs the program in a child
+// starts it here.
 
 #ifndef TOVIK_TESTING_CHILD_H_
 #define TOVIK_TESTING_CHILD_H_
@@ -29,10 +31,38 @@ struct Child {
   int keyboard = -1;  // the write end of its terminal's input, if it has one
 };
 
+// Starts a child process in `scratch`, with standard output on a pipe whose
+// read end the parent keeps in the child's report_fd, and runs `in_child`
+// there, which ends the child (by exec or _exit); should it return, the
+// child ends with 127, as it does when it cannot enter the folder. Gives a
+// pid of -1 when no child could be started.
+template <typename InChild>
+Child start_child(const Scratch& scratch, InChild in_child) {
+  int report[2];
+  if (pipe(report) != 0) return {-1, -1};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(scratch.dir().c_str()) != 0) _exit(127);
+    dup2(report[1], STDOUT_FILENO);
+    close(report[0]);
+    close(report[1]);
+    in_child();
+    _exit(127);
+  }
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    return {-1, -1};
+  }
+  return {pid, report[0]};
+}
+
 // Collects the report and waits for `child` to end. The output file is read
 // only when it is a plain file.
 inline RunResult finish(const Scratch& scratch, Child child) {
   RunResult result{};
+  result.status = -1;
+  if (child.pid < 0) return result;
   char buffer[256];
   ssize_t n;
   while ((n = read(child.report_fd, buffer, sizeof buffer)) > 0) {

@@ -78,12 +78,9 @@ struct RunOptions {
 // ignore it), standard output on a pipe and nothing else open above it.
 inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
   Launch launch = prepare_launch(scratch);
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return {-1, -1};
   int keyboard_fds[2] = {-1, -1};
   if (options.on_terminal && pipe(keyboard_fds) != 0) return {-1, -1};
-  const pid_t pid = fork();
-  if (pid == 0) {
+  Child child = start_child(scratch, [&] {
     signal(SIGINT, options.ignore_interrupt ? SIG_IGN : SIG_DFL);
     if (options.ignore_file_size_signal) signal(SIGXFSZ, SIG_IGN);
     if (options.interrupt_pending) {
@@ -93,16 +90,13 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
       sigprocmask(SIG_BLOCK, &interrupt, nullptr);
       raise(SIGINT);
     }
-    if (chdir(scratch.dir().c_str()) != 0) _exit(127);
     if (options.on_terminal) {
       dup2(keyboard_fds[0], STDIN_FILENO);
       const std::string command = "stty -echo && " + terminal_command(launch);
-      dup2(pipe_fds[1], STDOUT_FILENO);
       for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
       execlp("script", "script", "-qec", command.c_str(), "/dev/null", nullptr);
       _exit(127);
     }
-    dup2(pipe_fds[1], STDOUT_FILENO);
     if (options.close_stdin) close(STDIN_FILENO);
     if (options.close_stdout) close(STDOUT_FILENO);
     if (options.close_stderr) close(STDERR_FILENO);
@@ -116,11 +110,12 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
       _exit(kCannotPrepare);
     }
     exec_binary(launch);
-    _exit(127);
+  });
+  if (options.on_terminal) {
+    close(keyboard_fds[0]);
+    child.keyboard = keyboard_fds[1];
   }
-  close(pipe_fds[1]);
-  if (options.on_terminal) close(keyboard_fds[0]);
-  return {pid, pipe_fds[0], keyboard_fds[1]};
+  return child;
 }
 
 // The step of every wait below: a millisecond.
