@@ -73,7 +73,7 @@ bool is_report_of(MemoryText report, int status) {
     if (i == 4 ? c != ':' : !hex) return false;
   }
   return place.size() == 9 &&
-         text == tovik::testing::report(status, place.c_str());
+         text == tovik_testing::report(status, place.c_str());
 }
 
 }  // namespace

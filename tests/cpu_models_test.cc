@@ -18,10 +18,10 @@
 
 namespace {
 
-using tovik::testing::finish;
-using tovik::testing::read_file;
-using tovik::testing::RunResult;
-using tovik::testing::Scratch;
+using tovik_testing::finish;
+using tovik_testing::read_file;
+using tovik_testing::RunResult;
+using tovik_testing::Scratch;
 
 #if defined(__x86_64__)
 // QEMU's default model has neither XSAVE nor AVX; Nehalem neither, with
@@ -58,7 +58,7 @@ bool qemu_has_model(const std::string& name) {
 RunResult run_on_model(const char* model, const std::string& input) {
   Scratch scratch;
   scratch.write("tovik.in", input);
-  return finish(scratch, tovik::testing::start_child(scratch, [model] {
+  return finish(scratch, tovik_testing::start_child(scratch, [model] {
                   // qemu warns on standard error about features it cannot
                   // emulate.
                   if (freopen("/dev/null", "w", stderr) == nullptr) _exit(127);

@@ -24,8 +24,8 @@
 namespace tovik {
 namespace {
 
-using testing::report;
-using testing::Scratch;
+using tovik_testing::report;
+using tovik_testing::Scratch;
 
 // The program reads its input 128 bytes at a time.
 constexpr int kBlock = 128;
@@ -49,20 +49,23 @@ std::vector<std::string> example_lines() {
 // that stream closed. A status of 77 means the run never reached the
 // fault's call; a run that takes ten seconds is ended by SIGALRM, and its
 // status is -1.
-testing::RunResult run_with_fault(const std::string& input, const Fault& fault,
-                                  int closed_stream = -1) {
+tovik_testing::RunResult run_with_fault(const std::string& input,
+                                        const Fault& fault,
+                                        int closed_stream = -1) {
   Scratch scratch;
   scratch.write("tovik.in", input);
-  return testing::finish(scratch, testing::start_child(scratch, [&] {
-                           // A test runner started in the background may have
-                           // SIGINT ignored, which the program would keep.
-                           signal(SIGINT, SIG_DFL);
-                           alarm(10);
-                           if (closed_stream >= 0) close(closed_stream);
-                           inject_fault(fault);
-                           const int status = run();
-                           platform_exit(fault_fired() ? status : 77);
-                         }));
+  return tovik_testing::finish(scratch,
+                               tovik_testing::start_child(scratch, [&] {
+                                 // A test runner started in the background may
+                                 // have SIGINT ignored, which the program would
+                                 // keep.
+                                 signal(SIGINT, SIG_DFL);
+                                 alarm(10);
+                                 if (closed_stream >= 0) close(closed_stream);
+                                 inject_fault(fault);
+                                 const int status = run();
+                                 platform_exit(fault_fired() ? status : 77);
+                               }));
 }
 
 Fault failure(int call, int error) { return {.call = call, .error = error}; }
@@ -137,7 +140,7 @@ TEST(PlatformFaults, EveryCallOfARunFailsCleanly) {
           fault.truncate_by_name_error = EIO;
         }
         if (then == SecondFault::kFailingReport) fault.report_error = EIO;
-        const testing::RunResult r = run_with_fault(input, fault);
+        const tovik_testing::RunResult r = run_with_fault(input, fault);
         const int code = expected_code(step.call, error);
         const std::string expected_report = report(code, step.place);
         SCOPED_TRACE("call " + std::to_string(i + 1) + ", errno " +
@@ -167,7 +170,8 @@ TEST(PlatformFaults, EveryCallOfARunFailsCleanly) {
 TEST(PlatformFaults, InterruptedCallsAreRetried) {
   const std::string input = example_input();
   for (int call = 1; call <= 9; ++call) {
-    const testing::RunResult r = run_with_fault(input, failure(call, EINTR));
+    const tovik_testing::RunResult r =
+        run_with_fault(input, failure(call, EINTR));
     SCOPED_TRACE("call " + std::to_string(call));
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.report, "");
@@ -201,7 +205,7 @@ TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
     fault.truncate_failures = c.truncate_failures;
     fault.truncate_by_name_error = c.by_name_error;
     fault.truncate_by_name_failures = c.by_name_failures;
-    const testing::RunResult r = run_with_fault(example_input(), fault);
+    const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
     EXPECT_EQ(r.status, 101) << c.what;
     EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n") << c.what;
     EXPECT_EQ(r.out, c.out) << c.what;
@@ -214,7 +218,7 @@ TEST(PlatformFaults, FailedCloseIsEmptiedByName) {
   Fault fault = failure(9, EIO);
   fault.truncate_by_name_error = EINTR;
   fault.truncate_by_name_failures = 1;
-  const testing::RunResult r = run_with_fault(example_input(), fault);
+  const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
   EXPECT_EQ(r.status, 162);
   EXPECT_EQ(r.report, "Runtime error 162 at 0001:0004.\r\n");
   EXPECT_EQ(r.out, "");
@@ -226,7 +230,7 @@ TEST(PlatformFaults, FailedCloseReplacesTheWritesCode) {
   Fault fault = failure(8, ENOSPC);
   fault.second_call = 9;
   fault.second_error = EIO;
-  const testing::RunResult r = run_with_fault(example_input(), fault);
+  const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
   EXPECT_EQ(r.status, 162);
   EXPECT_EQ(r.report, "Runtime error 162 at 0001:0004.\r\n");
   EXPECT_EQ(r.out, "");
@@ -253,7 +257,7 @@ TEST(PlatformFaults, ReadFailureInsideALine) {
     // A read after the failed one would fail with another code.
     Fault fault = failure(4, EIO);
     fault.later_read_error = ENXIO;
-    const testing::RunResult r = run_with_fault(input, fault);
+    const tovik_testing::RunResult r = run_with_fault(input, fault);
     SCOPED_TRACE(c.end_of_block);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.report, c.report);
@@ -316,7 +320,7 @@ TEST(PlatformFaults, ReadFailureRightAfterABlock) {
     // one would fail with another code.
     Fault fault = failure(2 + c.block + 1, EIO);
     fault.later_read_error = ENXIO;
-    const testing::RunResult r = run_with_fault(input, fault);
+    const tovik_testing::RunResult r = run_with_fault(input, fault);
     SCOPED_TRACE("block " + std::to_string(c.block) + ", end " +
                  escaped(c.end) + ", then " + escaped(c.next_line));
     EXPECT_EQ(r.status, 161);
@@ -328,7 +332,7 @@ TEST(PlatformFaults, ReadFailureRightAfterABlock) {
 TEST(PlatformFaults, InterruptedReportIsRetried) {
   // Calls 1 to 3 create, open and read; the malformed number stops the run,
   // and call 4 is the report's write.
-  const testing::RunResult r = run_with_fault("x\r\n", failure(4, EINTR));
+  const tovik_testing::RunResult r = run_with_fault("x\r\n", failure(4, EINTR));
   EXPECT_EQ(r.status, 106);
   EXPECT_EQ(r.report, "Runtime error 106 at 0002:0001.\r\n");
 }
@@ -339,7 +343,7 @@ TEST(PlatformFaults, InterruptedReportIsRetried) {
 TEST(PlatformFaults, InterruptAfterAnyCallLeavesNothing) {
   const std::string input = example_input();
   for (int call = 1; call <= 9; ++call) {
-    const testing::RunResult r =
+    const tovik_testing::RunResult r =
         run_with_fault(input, {.call = call, .event = Event::kInterrupt});
     SCOPED_TRACE("call " + std::to_string(call));
     EXPECT_EQ(r.status, 255);
@@ -364,7 +368,7 @@ TEST(PlatformFaults, InterruptDuringAFatalStopIsHeldBack) {
   };
   for (auto c : cases) {
     c.fault.interrupt_report = true;
-    const testing::RunResult r = run_with_fault(c.input, c.fault);
+    const tovik_testing::RunResult r = run_with_fault(c.input, c.fault);
     SCOPED_TRACE(c.input);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.report, c.report);
@@ -380,7 +384,7 @@ TEST(PlatformFaults, FailedMoveIsReportedByItsOwnError) {
   fault.move_error = EMFILE;
   fault.second_call = 3;  // the close of the created file's first number
   fault.second_error = EIO;
-  const testing::RunResult r =
+  const tovik_testing::RunResult r =
       run_with_fault(example_input(), fault, STDIN_FILENO);
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(r.report, "Runtime error 004 at 0001:0001.\r\n");
@@ -410,7 +414,7 @@ TEST(PlatformFaults, ReportThroughShortWrites) {
     Fault fault;
     fault.report_bytes_per_write = c.bytes_per_write;
     fault.report_first_write_bytes = c.first_write_bytes;
-    const testing::RunResult r = run_with_fault("x\r\n", fault);
+    const tovik_testing::RunResult r = run_with_fault("x\r\n", fault);
     SCOPED_TRACE(std::to_string(c.bytes_per_write) + " a write, " +
                  std::to_string(c.first_write_bytes) + " at first");
     EXPECT_EQ(r.status, 106);
@@ -438,7 +442,7 @@ TEST(PlatformFaults, InterruptBetweenAShortWriteAndTheStop) {
     Fault fault = {.call = 8, .event = Event::kShortWrite};
     fault.interrupt_after_call = c.interrupt_after_call;
     fault.truncate_error = c.truncate_error;
-    const testing::RunResult r = run_with_fault(example_input(), fault);
+    const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
     SCOPED_TRACE(c.what);
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.report, "");
@@ -455,7 +459,7 @@ TEST(PlatformFaults, InterruptBeforeTheCloseEmptiesTheAnswer) {
       Fault fault = {.call = 8, .event = Event::kInterrupt};
       fault.truncate_error = error;
       if (by_name_fails) fault.truncate_by_name_error = error;
-      const testing::RunResult r = run_with_fault(example_input(), fault);
+      const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
       SCOPED_TRACE("errno " + std::to_string(error) +
                    (by_name_fails ? ", by name too" : ""));
       EXPECT_EQ(r.status, 255);

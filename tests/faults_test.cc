@@ -28,15 +28,15 @@
 namespace tovik {
 namespace {
 
-using testing::Child;
-using testing::finish;
-using testing::kCannotPrepare;
-using testing::kWindowsBinary;
-using testing::lines;
-using testing::RunOptions;
-using testing::RunResult;
-using testing::Scratch;
-using testing::start_tovik;
+using tovik_testing::Child;
+using tovik_testing::finish;
+using tovik_testing::kCannotPrepare;
+using tovik_testing::kWindowsBinary;
+using tovik_testing::lines;
+using tovik_testing::RunOptions;
+using tovik_testing::RunResult;
+using tovik_testing::Scratch;
+using tovik_testing::start_tovik;
 
 const std::string kExample =
     lines({"4", "17", "6", "1", "2", "3", "4", "5", "6"});
@@ -378,11 +378,12 @@ TEST(RealFaults, WriteOnlyOutputIsReplaced) {
 // of the run takes its number: each is moved above the standard streams.
 TEST(RealFaults, NoFileTakesAClosedStreamsNumber) {
   if (const char* why = no_private_mounts()) GTEST_SKIP() << why;
-  if (const char* why = testing::no_descriptor_view()) GTEST_SKIP() << why;
+  if (const char* why = tovik_testing::no_descriptor_view())
+    GTEST_SKIP() << why;
   for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
     SCOPED_TRACE("stream " + std::to_string(stream));
     Scratch scratch;
-    const int input = testing::make_waiting_fifo(scratch, "tovik.in");
+    const int input = tovik_testing::make_waiting_fifo(scratch, "tovik.in");
     ASSERT_GE(input, 0);
     RunOptions options;
     options.close_stdin = stream == STDIN_FILENO;
@@ -391,8 +392,8 @@ TEST(RealFaults, NoFileTakesAClosedStreamsNumber) {
     options.prepare = hide_devices;
     const Child child = start_tovik(scratch, options);
     // The program waits on its input once both files are open.
-    EXPECT_TRUE(testing::wait_for_both_files(child, scratch));
-    EXPECT_FALSE(testing::descriptor_is_open(child.pid, stream));
+    EXPECT_TRUE(tovik_testing::wait_for_both_files(child, scratch));
+    EXPECT_FALSE(tovik_testing::descriptor_is_open(child.pid, stream));
     kill(child.pid, SIGINT);
     const RunResult r = finish(scratch, child);
     close(input);
@@ -424,12 +425,12 @@ TEST(RealFaults, AFileThatTookTheOutputsNameIsLeftAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Scratch scratch;
-    const int input = testing::make_waiting_fifo(scratch, "tovik.in");
+    const int input = tovik_testing::make_waiting_fifo(scratch, "tovik.in");
     ASSERT_GE(input, 0);
     RunOptions options;
     options.file_size_limit = c.file_size_limit;
     const Child child = start_tovik(scratch, options);
-    testing::wait_for(scratch, "tovik.out");
+    tovik_testing::wait_for(scratch, "tovik.out");
     ASSERT_EQ(rename(scratch.path("tovik.out").c_str(),
                      scratch.path("runs.out").c_str()),
               0);
@@ -455,18 +456,18 @@ TEST(RealFaults, EmptyingAFifoWithoutAReaderDoesNotWait) {
   const int reader =
       open(scratch.path("tovik.out").c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(reader, 0);
-  const int input = testing::make_waiting_fifo(scratch, "tovik.in");
+  const int input = tovik_testing::make_waiting_fifo(scratch, "tovik.in");
   ASSERT_GE(input, 0);
   const Child child = start_tovik(scratch, {});
   // Until a writer opens the FIFO, a read gives the end of the file; after,
   // it finds no data yet.
   char byte;
   for (int i = 0; i < 5000 && read(reader, &byte, 1) == 0; ++i) {
-    testing::pause_a_millisecond();
+    tovik_testing::pause_a_millisecond();
   }
   close(reader);
   ASSERT_EQ(write(input, "x\r\n", 3), 3);
-  const bool ended = testing::ends_within(child, 10);
+  const bool ended = tovik_testing::ends_within(child, 10);
   const RunResult r = finish(scratch, child);
   close(input);
   EXPECT_TRUE(ended) << "the stop waited for a reader";

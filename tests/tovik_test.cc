@@ -16,13 +16,13 @@
 namespace tovik {
 namespace {
 
-using testing::Child;
-using testing::finish;
-using testing::lines;
-using testing::run_tovik;
-using testing::RunResult;
-using testing::Scratch;
-using testing::start_tovik;
+using tovik_testing::Child;
+using tovik_testing::finish;
+using tovik_testing::lines;
+using tovik_testing::run_tovik;
+using tovik_testing::RunResult;
+using tovik_testing::Scratch;
+using tovik_testing::start_tovik;
 
 // The number one above the limit `limit`, as an input line holds it. The
 // limits are taken from the program, so that a change of one moves its
@@ -185,12 +185,12 @@ TEST(Tovik, ClosedStandardOutputKeepsTheReportOutOfTheFile) {
 }
 
 TEST(Tovik, ClosedStandardStreamsAreFilledFirst) {
-  if (tovik::testing::kWindowsBinary) {
+  if (tovik_testing::kWindowsBinary) {
     GTEST_SKIP() << "wine itself fails when it starts with standard input "
                     "and output closed: its link to the wine server takes "
                     "their numbers";
   }
-  tovik::testing::RunOptions options;
+  tovik_testing::RunOptions options;
   options.close_stdin = true;
   options.close_stdout = true;
   RunResult r = run_tovik(lines({"2", "x"}), options);
@@ -209,21 +209,22 @@ TEST(Tovik, ClosedStandardStreamsAreFilledFirst) {
 // With its standard streams closed, the program waits on its input, and
 // the test looks at what its descriptors are open on.
 TEST(Tovik, ClosedStandardStreamsAreReopenedOnDevNull) {
-  if (const char* why = testing::no_descriptor_view()) GTEST_SKIP() << why;
+  if (const char* why = tovik_testing::no_descriptor_view())
+    GTEST_SKIP() << why;
   Scratch scratch;
-  const int fifo = tovik::testing::make_waiting_fifo(scratch, "tovik.in");
+  const int fifo = tovik_testing::make_waiting_fifo(scratch, "tovik.in");
   ASSERT_GE(fifo, 0);
   const Child child = start_tovik(
       scratch,
       {.close_stdin = true, .close_stdout = true, .close_stderr = true});
   const std::string input = scratch.path("tovik.in");
   const std::string output = scratch.path("tovik.out");
-  EXPECT_TRUE(testing::wait_for_both_files(child, scratch));
-  EXPECT_TRUE(testing::descriptor_is(child.pid, 0, "/dev/null"));
-  EXPECT_TRUE(testing::descriptor_is(child.pid, 1, "/dev/null"));
-  EXPECT_TRUE(testing::descriptor_is(child.pid, 2, "/dev/null"));
-  EXPECT_TRUE(testing::descriptor_is(child.pid, 3, output));
-  EXPECT_TRUE(testing::descriptor_is(child.pid, 4, input));
+  EXPECT_TRUE(tovik_testing::wait_for_both_files(child, scratch));
+  EXPECT_TRUE(tovik_testing::descriptor_is(child.pid, 0, "/dev/null"));
+  EXPECT_TRUE(tovik_testing::descriptor_is(child.pid, 1, "/dev/null"));
+  EXPECT_TRUE(tovik_testing::descriptor_is(child.pid, 2, "/dev/null"));
+  EXPECT_TRUE(tovik_testing::descriptor_is(child.pid, 3, output));
+  EXPECT_TRUE(tovik_testing::descriptor_is(child.pid, 4, input));
   kill(child.pid, SIGINT);
   const RunResult r = finish(scratch, child);
   close(fifo);
@@ -231,7 +232,7 @@ TEST(Tovik, ClosedStandardStreamsAreReopenedOnDevNull) {
 }
 
 TEST(Tovik, CreatesTheOutputWithTheUmask) {
-  if (tovik::testing::kWindowsBinary) {
+  if (tovik_testing::kWindowsBinary) {
     GTEST_SKIP() << "a Windows program sets no permission bits";
   }
   const struct {
@@ -241,7 +242,7 @@ TEST(Tovik, CreatesTheOutputWithTheUmask) {
   for (const auto& c : cases) {
     static mode_t chosen;
     chosen = c.umask;
-    tovik::testing::RunOptions options;
+    tovik_testing::RunOptions options;
     options.prepare = [](const Scratch&) {
       umask(chosen);
       return true;
@@ -258,18 +259,18 @@ TEST(Tovik, CreatesTheOutputWithTheUmask) {
 // interrupted there: by SIGINT, or, for the Windows binary, by a Ctrl+C
 // typed on its terminal.
 TEST(Tovik, InterruptEndsWith255AndNoReport) {
-  if (tovik::testing::kWindowsBinary) {
-    if (const char* why = tovik::testing::no_terminal()) GTEST_SKIP() << why;
+  if (tovik_testing::kWindowsBinary) {
+    if (const char* why = tovik_testing::no_terminal()) GTEST_SKIP() << why;
   }
   Scratch scratch;
-  const int fifo = tovik::testing::make_waiting_fifo(scratch, "tovik.in");
+  const int fifo = tovik_testing::make_waiting_fifo(scratch, "tovik.in");
   ASSERT_GE(fifo, 0);
   const Child child =
-      start_tovik(scratch, {.on_terminal = tovik::testing::kWindowsBinary});
+      start_tovik(scratch, {.on_terminal = tovik_testing::kWindowsBinary});
   // "tovik.out" is created after the handler is in place and before the
   // input is opened, so once it exists the interrupt is caught.
-  tovik::testing::wait_for(scratch, "tovik.out");
-  tovik::testing::interrupt(child);
+  tovik_testing::wait_for(scratch, "tovik.out");
+  tovik_testing::interrupt(child);
   const RunResult r = finish(scratch, child);
   close(fifo);
   EXPECT_EQ(r.status, 255);
@@ -278,20 +279,20 @@ TEST(Tovik, InterruptEndsWith255AndNoReport) {
 }
 
 TEST(Tovik, IgnoredInterruptStaysIgnored) {
-  if (tovik::testing::kWindowsBinary) {
+  if (tovik_testing::kWindowsBinary) {
     GTEST_SKIP() << "a Windows program ignores Ctrl+C when its parent starts "
                     "it in a new process group, which a test under wine "
                     "cannot ask for";
   }
   Scratch scratch;
   ASSERT_EQ(mkfifo(scratch.path("tovik.in").c_str(), 0600), 0);
-  tovik::testing::RunOptions options;
+  tovik_testing::RunOptions options;
   options.ignore_interrupt = true;
   const Child child = start_tovik(scratch, options);
-  tovik::testing::wait_for(scratch, "tovik.out");
+  tovik_testing::wait_for(scratch, "tovik.out");
   kill(child.pid, SIGINT);
   // The program still waits for its input; give it some.
-  const int fifo = tovik::testing::open_fifo_for_writing(scratch, "tovik.in");
+  const int fifo = tovik_testing::open_fifo_for_writing(scratch, "tovik.in");
   if (fifo < 0) {
     kill(child.pid, SIGKILL);
     finish(scratch, child);
@@ -311,7 +312,7 @@ TEST(Tovik, IgnoredInterruptStaysIgnored) {
 // the signal mask and never replaces it: started with SIGINT blocked and
 // pending, the run ends with 0 and the answer.
 TEST(Tovik, BlockedInterruptStaysBlocked) {
-  if (testing::kWindowsBinary) {
+  if (tovik_testing::kWindowsBinary) {
     GTEST_SKIP() << "a Windows program has no signal mask to inherit";
   }
   const RunResult r =

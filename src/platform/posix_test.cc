@@ -58,7 +58,7 @@ TEST(Posix, MapsErrnoOntoCodes) {
 }
 
 TEST(Posix, EndOfFileIsNoFailureWhateverErrnoHolds) {
-  testing::Scratch scratch;
+  tovik_testing::Scratch scratch;
   scratch.write("empty", "");
   Handle handle = 0;
   ASSERT_EQ(platform_open_input(scratch.path("empty").c_str(), &handle), 0);
@@ -73,7 +73,7 @@ TEST(Posix, EndOfFileIsNoFailureWhateverErrnoHolds) {
 // Without this rule, a file opened while standard output is closed would
 // take its number, and a report printed afterwards would land in the file.
 TEST(PosixDeathTest, FilesNeverTakeTheStandardNumbers) {
-  testing::Scratch scratch;
+  tovik_testing::Scratch scratch;
   scratch.write("in", "");
   const std::string in = scratch.path("in");
   const std::string out = scratch.path("out");
@@ -103,7 +103,7 @@ int next_descriptor() {
 // descriptor can never stand in for a closed standard stream; a failed open
 // is no success.
 TEST(Posix, EmptiesAFileByName) {
-  testing::Scratch scratch;
+  tovik_testing::Scratch scratch;
   scratch.write("answer", "104\r\n");
   const int next = next_descriptor();
   EXPECT_TRUE(platform_truncate_by_name(scratch.path("answer").c_str()));
@@ -116,7 +116,7 @@ TEST(Posix, EmptiesAFileByName) {
 
 // A FIFO that nobody reads any more is left alone rather than waited for.
 TEST(PosixDeathTest, EmptyingAFifoWithoutAReaderReturns) {
-  testing::Scratch scratch;
+  tovik_testing::Scratch scratch;
   const std::string fifo = scratch.path("answer");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_EXIT(
@@ -131,10 +131,10 @@ TEST(PosixDeathTest, EmptyingAFifoWithoutAReaderReturns) {
 // *master, or "" when none can be made here.
 std::string new_terminal(int* master) {
   *master = posix_openpt(O_RDWR | O_NOCTTY);
-  const char* slave = *master >= 0 && grantpt(*master) == 0 &&
-                              unlockpt(*master) == 0
-                          ? ptsname(*master)
-                          : nullptr;
+  const char* slave =
+      *master >= 0 && grantpt(*master) == 0 && unlockpt(*master) == 0
+          ? ptsname(*master)
+          : nullptr;
   return slave != nullptr ? slave : "";
 }
 
@@ -162,18 +162,16 @@ TEST(Posix, EmptyingATerminalDoesNotMakeItTheProcesss) {
   int master = -1;
   const std::string terminal = new_terminal(&master);
   if (terminal.empty()) GTEST_SKIP() << "no pseudo-terminal can be made here";
-  const bool kernel_gives_one =
-      becomes_controlling_terminal(terminal, [](const char* name) {
-        close(open(name, O_WRONLY | O_NONBLOCK));
-      });
+  const bool kernel_gives_one = becomes_controlling_terminal(
+      terminal,
+      [](const char* name) { close(open(name, O_WRONLY | O_NONBLOCK)); });
   if (!kernel_gives_one) {
     close(master);
     GTEST_SKIP() << "this kernel never makes a terminal opened for writing "
                     "only a controlling terminal";
   }
-  EXPECT_FALSE(becomes_controlling_terminal(terminal, [](const char* name) {
-    platform_truncate_by_name(name);
-  }));
+  EXPECT_FALSE(becomes_controlling_terminal(
+      terminal, [](const char* name) { platform_truncate_by_name(name); }));
   close(master);
 }
 

@@ -96,7 +96,7 @@ TEST(Windows, PipeWithoutAWriterEndsTheInput) {
 }
 
 TEST(Windows, TruncatesByName) {
-  testing::Scratch scratch;
+  tovik_testing::Scratch scratch;
   scratch.write("answer", "104\r\n");
   EXPECT_TRUE(platform_truncate_by_name(scratch.path("answer").c_str()));
   EXPECT_EQ(scratch.read("answer"), "");

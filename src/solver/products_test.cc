@@ -43,11 +43,11 @@ std::vector<uint32_t> schoolbook(const uint32_t* a, const uint32_t* b,
   return out;
 }
 
-class ProductsTest : public testing::EachProductVersion {};
+class ProductsTest : public tovik_testing::EachProductVersion {};
 
 INSTANTIATE_TEST_SUITE_P(Versions, ProductsTest,
-                         ::testing::ValuesIn(testing::kProductVersions),
-                         testing::product_version_name);
+                         ::testing::ValuesIn(tovik_testing::kProductVersions),
+                         tovik_testing::product_version_name);
 
 TEST_P(ProductsTest, MatchTheSchoolbookProduct) {
   std::mt19937 random(7);

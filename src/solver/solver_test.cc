@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "base/places.h"
 #include "solver/products.h"
 #include "testing/product_versions.h"
 #include "testing/scratch.h"
-#include "base/places.h"
 #include "textio/stop.h"
 
 namespace tovik {
@@ -46,11 +46,11 @@ int32_t count_on_copy(const SolverState& s, int32_t picks, int32_t sum) {
 }
 
 // The count tests run once over each version of the polynomial products.
-class Count : public testing::EachProductVersion {};
+class Count : public tovik_testing::EachProductVersion {};
 
 INSTANTIATE_TEST_SUITE_P(Products, Count,
-                         ::testing::ValuesIn(testing::kProductVersions),
-                         testing::product_version_name);
+                         ::testing::ValuesIn(tovik_testing::kProductVersions),
+                         tovik_testing::product_version_name);
 
 struct CountCase {
   std::vector<int16_t> items;
@@ -333,7 +333,7 @@ TEST(Solver, CountWithTheCapAboveTheSumStaysInTheState) {
 // Each run starts afresh: a second run in the same process, and one that
 // finds an error left pending, count their own input alone.
 TEST(SolverDeathTest, EachRunStartsAfresh) {
-  testing::Scratch scratch;
+  tovik_testing::Scratch scratch;
   EXPECT_EXIT(
       {
         std::filesystem::current_path(scratch.dir());

@@ -15,7 +15,7 @@
 
 #include "testing/scratch.h"
 
-namespace tovik::testing {
+namespace tovik_testing {
 
 struct RunResult {
   int status;  // the exit status, or -1 when the process did not exit
@@ -83,6 +83,6 @@ inline RunResult finish(const Scratch& scratch, Child child) {
   return result;
 }
 
-}  // namespace tovik::testing
+}  // namespace tovik_testing
 
 #endif  // TOVIK_TESTING_CHILD_H_

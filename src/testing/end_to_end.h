@@ -30,7 +30,7 @@
 #include "testing/launch_linux.h"
 #endif
 
-namespace tovik::testing {
+namespace tovik_testing {
 
 // The lines of an input file, each ended by CR LF.
 inline std::string lines(std::initializer_list<std::string> texts) {
@@ -260,6 +260,6 @@ inline RunResult run_tovik(const std::string& input,
   return finish(scratch, start_tovik(scratch, options));
 }
 
-}  // namespace tovik::testing
+}  // namespace tovik_testing
 
 #endif  // TOVIK_TESTING_END_TO_END_H_

@@ -13,7 +13,7 @@
 #include "testing/scratch.h"
 #include "textio/stop.h"
 
-namespace tovik::testing {
+namespace tovik_testing {
 
 class FolderTest : public ::testing::Test {
  protected:
@@ -23,7 +23,7 @@ class FolderTest : public ::testing::Test {
   static constexpr char kDirVariable[] = "TOVIK_FOLDER_TEST_DIR";
 
   void SetUp() override {
-    clear_pending_error();
+    tovik::clear_pending_error();
     if (const char* inherited = getenv(kDirVariable);
         inherited != nullptr && *inherited != '\0') {
       scratch_ = std::make_unique<Scratch>(inherited);
@@ -34,7 +34,7 @@ class FolderTest : public ::testing::Test {
     set_dir_variable(scratch_->dir());
   }
   void TearDown() override {
-    clear_pending_error();
+    tovik::clear_pending_error();
     set_dir_variable("");
     scratch_.reset();
   }
@@ -57,6 +57,6 @@ class FolderTest : public ::testing::Test {
   std::unique_ptr<Scratch> scratch_;
 };
 
-}  // namespace tovik::testing
+}  // namespace tovik_testing
 
 #endif  // TOVIK_TESTING_FOLDER_TEST_H_

@@ -12,7 +12,7 @@
 
 #include "testing/scratch.h"
 
-namespace tovik::testing {
+namespace tovik_testing {
 
 struct Launch {
   std::string binary;  // the copy that the emulator opens
@@ -39,6 +39,6 @@ inline void exec_binary(const Launch& launch) {
         "arguments", nullptr);
 }
 
-}  // namespace tovik::testing
+}  // namespace tovik_testing
 
 #endif  // TOVIK_TESTING_LAUNCH_EMULATED_H_

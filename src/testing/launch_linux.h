@@ -12,7 +12,7 @@
 
 #include "testing/scratch.h"
 
-namespace tovik::testing {
+namespace tovik_testing {
 
 struct Launch {
   int binary = -1;  // the binary, opened by the child
@@ -40,6 +40,6 @@ inline void exec_binary(const Launch& launch) {
   fexecve(launch.binary, arguments, environ);
 }
 
-}  // namespace tovik::testing
+}  // namespace tovik_testing
 
 #endif  // TOVIK_TESTING_LAUNCH_LINUX_H_

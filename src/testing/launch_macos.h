@@ -12,7 +12,7 @@
 
 #include "testing/scratch.h"
 
-namespace tovik::testing {
+namespace tovik_testing {
 
 struct Launch {};
 
@@ -28,6 +28,6 @@ inline void exec_binary(const Launch&) {
   execl(TOVIK_BINARY, "tovik", "ignored", "arguments", nullptr);
 }
 
-}  // namespace tovik::testing
+}  // namespace tovik_testing
 
 #endif  // TOVIK_TESTING_LAUNCH_MACOS_H_

@@ -11,7 +11,10 @@
 
 #include "solver/products.h"
 
-namespace tovik::testing {
+namespace tovik_testing {
+
+using tovik::Products;
+using tovik::use_products;
 
 class EachProductVersion : public ::testing::TestWithParam<Products> {
  protected:
@@ -28,6 +31,6 @@ inline std::string product_version_name(
   return info.param == Products::kBest ? "Best" : "Baseline";
 }
 
-}  // namespace tovik::testing
+}  // namespace tovik_testing
 
 #endif  // TOVIK_TESTING_PRODUCT_VERSIONS_H_

@@ -9,7 +9,7 @@
 
 #include <string>
 
-namespace tovik::testing {
+namespace tovik_testing {
 
 inline std::string report(int code, const char* place) {
   char text[64];
@@ -17,6 +17,6 @@ inline std::string report(int code, const char* place) {
   return text;
 }
 
-}  // namespace tovik::testing
+}  // namespace tovik_testing
 
 #endif  // TOVIK_TESTING_REPORT_H_

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <utility>
 
-namespace tovik::testing {
+namespace tovik_testing {
 
 // The bytes of the file `path`, or "" when it cannot be read. The stream
 // closes before this returns, since Windows removes no open file.
@@ -63,6 +63,6 @@ class Scratch {
   std::string dir_;
 };
 
-}  // namespace tovik::testing
+}  // namespace tovik_testing
 
 #endif  // TOVIK_TESTING_SCRATCH_H_

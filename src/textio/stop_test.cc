@@ -13,16 +13,16 @@
 #include <string>
 
 #include "base/codes.h"
+#include "base/places.h"
 #include "platform/platform.h"
 #include "testing/folder_test.h"
 #include "testing/scratch.h"
-#include "base/places.h"
 #include "textio/text_file.h"
 
 namespace tovik {
 namespace {
 
-using StopTest = testing::FolderTest;
+using StopTest = tovik_testing::FolderTest;
 
 // The longest name that the guard keeps, as the manual gives it.
 constexpr size_t kLongestName = 79;
@@ -106,7 +106,7 @@ TEST_F(StopTest, FatalStopEmptiesTheCreatedOutput) {
     std::ofstream(name, std::ios::binary) << "10";
     EXPECT_EXIT(fatal_stop(101, kPlaceCloseOutput),
                 ::testing::ExitedWithCode(101), "");
-    EXPECT_EQ(testing::read_file(name), "") << name;
+    EXPECT_EQ(tovik_testing::read_file(name), "") << name;
     close_file(f);
     std::filesystem::remove(name);
   }
@@ -155,7 +155,8 @@ TEST_F(StopTest, GuardKeepsNamesOfUpToTheLongestLength) {
           fatal_stop(101, kPlaceCloseOutput);
         },
         ::testing::ExitedWithCode(101), "");
-    EXPECT_EQ(testing::read_file(name), length == kLongestName ? "" : "10")
+    EXPECT_EQ(tovik_testing::read_file(name),
+              length == kLongestName ? "" : "10")
         << length << " bytes";
     std::filesystem::remove(name);
   }

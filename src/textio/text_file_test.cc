@@ -23,7 +23,7 @@ namespace tovik {
 namespace {
 
 // Each test in a scratch folder of its own.
-class TextFileTest : public testing::FolderTest {
+class TextFileTest : public tovik_testing::FolderTest {
  protected:
   // Reads `count` numbers from a file holding `bytes`, stopping early when an
   // error becomes pending. With `batch` above 0 it reads as the driver reads
