@@ -115,6 +115,26 @@ std::string example_input() {
   return input;
 }
 
+// The number of the last call of kind `call` in the normal run on `lines`,
+// counted from 1 as the fault build counts.
+int last_call(const std::vector<std::string>& lines, Call call) {
+  const std::vector<Step> steps = normal_run(lines);
+  int number = 0;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    if (steps[i].call == call) number = static_cast<int>(i + 1);
+  }
+  return number;
+}
+
+// The calls of the worked example's normal run that the tests strike: the
+// write of the answer, the close of the output after it, and how many
+// calls the run makes.
+int answer_write() { return last_call(example_lines(), kWrite); }
+int output_close() { return last_call(example_lines(), kClose); }
+int example_calls() {
+  return static_cast<int>(normal_run(example_lines()).size());
+}
+
 // What a run leaves when the failure of a call is followed by a second
 // fault on the way out.
 enum class SecondFault { kNone, kFailingEmpties, kFailingReport };
@@ -169,7 +189,7 @@ TEST(PlatformFaults, EveryCallOfARunFailsCleanly) {
 
 TEST(PlatformFaults, InterruptedCallsAreRetried) {
   const std::string input = example_input();
-  for (int call = 1; call <= 9; ++call) {
+  for (int call = 1; call <= example_calls(); ++call) {
     const tovik_testing::RunResult r =
         run_with_fault(input, failure(call, EINTR));
     SCOPED_TRACE("call " + std::to_string(call));
@@ -199,8 +219,7 @@ TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
       {"no way to empty it", EIO, INT_MAX, EIO, INT_MAX, "10"},
   };
   for (const auto& c : cases) {
-    // Call 8 is the write of the answer.
-    Fault fault = {.call = 8, .event = Event::kShortWrite};
+    Fault fault = {.call = answer_write(), .event = Event::kShortWrite};
     fault.truncate_error = c.truncate_error;
     fault.truncate_failures = c.truncate_failures;
     fault.truncate_by_name_error = c.by_name_error;
@@ -213,9 +232,9 @@ TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
 }
 
 TEST(PlatformFaults, FailedCloseIsEmptiedByName) {
-  // Call 9 closes the output after the whole answer reached it. The empty
+  // The output's close fails after the whole answer reached it. The empty
   // by name is interrupted once and made again.
-  Fault fault = failure(9, EIO);
+  Fault fault = failure(output_close(), EIO);
   fault.truncate_by_name_error = EINTR;
   fault.truncate_by_name_failures = 1;
   const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
@@ -227,8 +246,8 @@ TEST(PlatformFaults, FailedCloseIsEmptiedByName) {
 // When the answer's write fails and the close fails too, the close's code
 // is the one reported.
 TEST(PlatformFaults, FailedCloseReplacesTheWritesCode) {
-  Fault fault = failure(8, ENOSPC);
-  fault.second_call = 9;
+  Fault fault = failure(answer_write(), ENOSPC);
+  fault.second_call = output_close();
   fault.second_error = EIO;
   const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
   EXPECT_EQ(r.status, 162);
@@ -342,7 +361,7 @@ TEST(PlatformFaults, InterruptedReportIsRetried) {
 // empty.
 TEST(PlatformFaults, InterruptAfterAnyCallLeavesNothing) {
   const std::string input = example_input();
-  for (int call = 1; call <= 9; ++call) {
+  for (int call = 1; call <= example_calls(); ++call) {
     const tovik_testing::RunResult r =
         run_with_fault(input, {.call = call, .event = Event::kInterrupt});
     SCOPED_TRACE("call " + std::to_string(call));
@@ -363,7 +382,8 @@ TEST(PlatformFaults, InterruptDuringAFatalStopIsHeldBack) {
     std::string report;
   } cases[] = {
       {"x\r\n", {}, 106, "Runtime error 106 at 0002:0001.\r\n"},
-      {"4\r\n17\r\n1\r\n6\r\n", failure(6, EIO), 162,
+      {"4\r\n17\r\n1\r\n6\r\n",
+       failure(last_call({"4", "17", "1", "6"}, kClose), EIO), 162,
        "Runtime error 162 at 0001:0004.\r\n"},
   };
   for (auto c : cases) {
@@ -389,6 +409,22 @@ TEST(PlatformFaults, FailedMoveIsReportedByItsOwnError) {
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(r.report, "Runtime error 004 at 0001:0001.\r\n");
   EXPECT_TRUE(r.out_exists);
+  EXPECT_EQ(r.out, "");
+}
+
+// When the look for closed standard streams fails, none is filled: a file
+// that takes a closed stream's number is still moved above the streams, so
+// that neither the answer nor a report lands anywhere but where it should.
+TEST(PlatformFaults, FailedLookForClosedStreams) {
+  Fault fault;
+  fault.poll_error = ENOMEM;
+  tovik_testing::RunResult r =
+      run_with_fault(example_input(), fault, STDOUT_FILENO);
+  EXPECT_EQ(r.status, 77) << "no call was struck";
+  EXPECT_EQ(r.out, "104\r\n");
+  r = run_with_fault("x\r\n", fault, STDOUT_FILENO);
+  EXPECT_EQ(r.status, 106);
+  EXPECT_EQ(r.report, "");
   EXPECT_EQ(r.out, "");
 }
 
@@ -434,12 +470,12 @@ TEST(PlatformFaults, InterruptBetweenAShortWriteAndTheStop) {
     int interrupt_after_call;
     int truncate_error;
   } cases[] = {
-      {"after the write", 8, 0},
-      {"after the close", 9, 0},
-      {"after the close, the file emptied by name", 9, EIO},
+      {"after the write", answer_write(), 0},
+      {"after the close", output_close(), 0},
+      {"after the close, the file emptied by name", output_close(), EIO},
   };
   for (const auto& c : cases) {
-    Fault fault = {.call = 8, .event = Event::kShortWrite};
+    Fault fault = {.call = answer_write(), .event = Event::kShortWrite};
     fault.interrupt_after_call = c.interrupt_after_call;
     fault.truncate_error = c.truncate_error;
     const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
@@ -456,7 +492,7 @@ TEST(PlatformFaults, InterruptBetweenAShortWriteAndTheStop) {
 TEST(PlatformFaults, InterruptBeforeTheCloseEmptiesTheAnswer) {
   for (const int error : {EIO, EROFS, EACCES}) {
     for (const bool by_name_fails : {false, true}) {
-      Fault fault = {.call = 8, .event = Event::kInterrupt};
+      Fault fault = {.call = answer_write(), .event = Event::kInterrupt};
       fault.truncate_error = error;
       if (by_name_fails) fault.truncate_by_name_error = error;
       const tovik_testing::RunResult r = run_with_fault(example_input(), fault);

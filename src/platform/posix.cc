@@ -160,40 +160,53 @@ bool platform_standard_output(Handle* handle) {
   return true;
 }
 
-void platform_prepare_process(void (*on_interrupt)()) {
-  // An interrupt that the caller chose to ignore (a background job) stays
-  // ignored, as it does for any well-behaved Unix tool.
+namespace {
+
+// An interrupt that the caller chose to ignore (a background job) stays
+// ignored, as it does for any well-behaved Unix tool.
+void catch_interrupts(void (*on_interrupt)()) {
   struct sigaction inherited = {};
   sigaction(SIGINT, nullptr, &inherited);
-  if (inherited.sa_handler != SIG_IGN) {
-    g_on_interrupt = on_interrupt;
-    struct sigaction action = {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = interrupted;
-    sigaction(SIGINT, &action, nullptr);
-  }
+  if (inherited.sa_handler == SIG_IGN) return;
+  g_on_interrupt = on_interrupt;
+  struct sigaction action = {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = interrupted;
+  sigaction(SIGINT, &action, nullptr);
+}
 
-  // Without this, a file-size limit or a vanished reader of standard output
-  // would kill the process by a signal, and its status would no longer say
-  // what failed. A blocked SIGXFSZ or SIGPIPE stays pending and the write
-  // fails with EFBIG or EPIPE, as if the signal were ignored; one call
-  // blocks both, where ignoring takes one call each.
+// Without this, a file-size limit or a vanished reader of standard output
+// would kill the process by a signal, and its status would no longer say
+// what failed. A blocked SIGXFSZ or SIGPIPE stays pending and the write
+// fails with EFBIG or EPIPE, as if the signal were ignored; one call blocks
+// both, where ignoring takes one call each.
+void hold_back_write_signals() {
   sigset_t held_back;
   sigemptyset(&held_back);
   sigaddset(&held_back, SIGXFSZ);
   sigaddset(&held_back, SIGPIPE);
   sigprocmask(SIG_BLOCK, &held_back, nullptr);
+}
 
-  // One poll() finds every closed standard stream: it marks a number that
-  // is not open with POLLNVAL. open() takes the lowest free number, so each
-  // closed stream, taken in order, is filled by the next open().
+// One poll() finds every closed standard stream: it marks a number that is
+// not open with POLLNVAL. open() takes the lowest free number, so each
+// closed stream, taken in order, is filled by the next open().
+void fill_closed_standard_streams() {
   struct pollfd streams[] = {
       {STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
-  if (::poll(streams, 3, 0) < 0) return;
+  if (sys_poll(streams, 3) < 0) return;
   for (const struct pollfd& stream : streams) {
     const bool closed = (stream.revents & POLLNVAL) != 0;
     if (closed && sys_open("/dev/null", O_RDWR, 0) < 0) return;
   }
+}
+
+}  // namespace
+
+void platform_prepare_process(void (*on_interrupt)()) {
+  catch_interrupts(on_interrupt);
+  hold_back_write_signals();
+  fill_closed_standard_streams();
 }
 
 void platform_hold_interrupts() {

@@ -57,6 +57,59 @@ TEST(Posix, MapsErrnoOntoCodes) {
   }
 }
 
+// Every errno that the program's calls can give, as Linux's manual pages
+// list them for open(), read(), write(), close(), ftruncate(), fcntl() and
+// poll(), has its code chosen here on purpose, the same from every call
+// (ENOENT and EIO, which differ by call, are above). Those with no code of
+// the program's own pass through as the system's number.
+TEST(Posix, MapsEveryErrnoOfItsCallsOnPurpose) {
+  constexpr int kItself = -1;
+  const struct {
+    int err;
+    int code;
+  } cases[] = {
+      {ENOTDIR, 3},
+      {ELOOP, 3},
+      {ENAMETOOLONG, 3},
+      {EMFILE, 4},
+      {ENFILE, 4},
+      {EACCES, 5},
+      {EPERM, 5},
+      {EISDIR, 5},
+      {ETXTBSY, 5},
+      {ENOSPC, 101},
+      {EDQUOT, 101},
+      {EFBIG, 101},
+      {EROFS, 150},
+      {ENXIO, 152},
+      {ENODEV, 152},
+      {EAGAIN, kItself},
+      {EWOULDBLOCK, kItself},
+      {EBADF, kItself},
+      {EBUSY, kItself},
+      {EDESTADDRREQ, kItself},
+      {EEXIST, kItself},
+      {EFAULT, kItself},
+      {EINTR, kItself},
+      {EINVAL, kItself},
+      {ENOMEM, kItself},
+      {EOPNOTSUPP, kItself},
+      {EOVERFLOW, kItself},
+      {EPIPE, kItself},
+      {ESTALE, kItself},
+      {ENOLCK, kItself},
+  };
+  for (const auto& c : cases) {
+    for (const SystemCall call :
+         {SystemCall::kCreateOutput, SystemCall::kOpenInput, SystemCall::kRead,
+          SystemCall::kWrite, SystemCall::kClose}) {
+      EXPECT_EQ(posix_error_code(c.err, call),
+                c.code == kItself ? c.err : c.code)
+          << "errno " << c.err << ", call " << static_cast<int>(call);
+    }
+  }
+}
+
 TEST(Posix, EndOfFileIsNoFailureWhateverErrnoHolds) {
   tovik_testing::Scratch scratch;
   scratch.write("empty", "");
