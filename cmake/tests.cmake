@@ -158,8 +158,8 @@ set_tests_properties(tovik_install tovik_uninstall PROPERTIES
   RESOURCE_LOCK packaging)
 
 # The largest example is the largest input of the limits, as the timing
-# tools' generator writes it from them.
-if(TARGET make_input)
+# tools' generator writes it from them; a native build checks it.
+if(TARGET make_input AND NOT CMAKE_CROSSCOMPILING)
   add_dependencies(tovik_tests make_input)
   tovik_script_test(tovik_largest_example largest_example_test.sh
     $<TARGET_FILE:make_input> ${CMAKE_SOURCE_DIR}/examples/largest.in)
