@@ -1,8 +1,9 @@
 // The floor that tovik is timed against: the least a program can do with the
 // same files. It creates tovik.out, reads tovik.in to its end in 128-byte
 // blocks, writes one CR LF line and closes both files, with no checks and no
-// count. Linked like the release tovik, so that the two differ by the work
-// tovik does and nothing else.
+// count. Built and linked like the program, static against musl with its
+// layout (cmake/program.cmake), so that the two differ by the work tovik
+// does and nothing else.
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -16,7 +16,8 @@
 # tovik run in turn, spawned without a shell, and the ratio printed is the
 # median of the pairs' ratios, the times the medians of each program's
 # times. TOVIK_BENCH_PAIRS sets how many pairs (default 2000). The
-# instruction count is callgrind's, for the whole process.
+# instruction count is callgrind's, for the whole process; the faults are
+# the median minor page faults of 200 runs, the floor's and then tovik's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,6 +27,7 @@ tools/install_packages.sh bench
 
 cmake --preset program >/dev/null
 cmake --build --preset program --target tovik tovik_floor make_input pairs \
+  page_faults \
   >/dev/null
 build=$PWD/build/program
 read -r most_picks largest_sum < <("$build/make_input" --limits)
@@ -44,8 +46,11 @@ measure() {
     "$build/tovik" "$pairs")
   instructions=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null \
     "$build/tovik" 2>&1 | awk '/Collected/ { print $4 }')
-  printf '%5d %6d %12s %9s %9s %7s %12s\n' "$picks" "$target" "$answer" \
-    "$floor_us" "$tovik_us" "$ratio" "$instructions"
+  local faults
+  faults=$("$build/page_faults" "$build/tovik_floor" "$build/tovik" |
+    awk '{ printf "%s%s", (NR > 1 ? "/" : ""), $3 }')
+  printf '%5d %6d %12s %9s %9s %7s %12s %7s\n' "$picks" "$target" "$answer" \
+    "$floor_us" "$tovik_us" "$ratio" "$instructions" "$faults"
 }
 
 # Prints "PICKS TARGET INSTRUCTIONS ANSWER" for one input, in a folder of
@@ -77,8 +82,8 @@ if [[ ${1:-} == --grid ]]; then
   exit 0
 fi
 
-printf '%5s %6s %12s %9s %9s %7s %12s\n' picks target answer 'floor us' \
-  'tovik us' ratio instructions
+printf '%5s %6s %12s %9s %9s %7s %12s %7s\n' picks target answer 'floor us' \
+  'tovik us' ratio instructions faults
 if [[ ${1:-} == --table ]]; then
   for picks in $((most_picks - 1)) "$most_picks"; do
     for target in 50 100 200 "$largest_sum"; do

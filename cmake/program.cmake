@@ -90,13 +90,24 @@ tovik_core_library(tovik_core ${TOVIK_PLATFORM})
 function(tovik_build_like_the_program target)
   if(TOVIK_MUSL)
     target_compile_options(${target} PRIVATE ${TOVIK_MUSL_FLAGS})
-    target_link_options(${target} PRIVATE ${TOVIK_MUSL_FLAGS} -static)
+    target_link_options(${target} PRIVATE ${TOVIK_MUSL_FLAGS} -static
+      ${TOVIK_LEAN_LAYOUT})
   elseif(TOVIK_STATIC)
     target_link_options(${target} PRIVATE -static)
   elseif(TOVIK_LINKER_AS_NEEDED)
     target_link_options(${target} PRIVATE -Wl,--as-needed)
   endif()
 endfunction()
+
+# The layout of the static musl binary, which every run maps: the headers,
+# the code and the read-only data in one segment, readable and executable,
+# so that one page fault maps all three, where a separate code segment
+# takes one fault for each of the three; no RELRO part in the writable
+# data, which static musl never protects and which would only push the
+# data across one more page; no build id, and no unused section. No
+# segment is both writable and executable.
+set(TOVIK_LEAN_LAYOUT -Wl,-z,noseparate-code -Wl,-z,norelro
+  -Wl,--gc-sections -Wl,--build-id=none)
 
 # The program's own build of the core: the tests' one, unless the program is
 # built against musl.

@@ -185,7 +185,7 @@ elseif(TOVIK_PROGRAM_STATIC)
 endif()
 
 if(TOVIK_MUSL)
-  tovik_script_test(tovik_data_fits_two_pages data_pages_test.sh
+  tovik_script_test(tovik_data_fits_one_page data_pages_test.sh
     ${TOVIK_READELF} $<TARGET_FILE:tovik>)
 endif()
 

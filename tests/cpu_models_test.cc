@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "testing/child.h"

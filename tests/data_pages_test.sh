@@ -1,11 +1,12 @@
 #!/bin/sh
-# The writable segment of the musl binary, the solver's state in it, spans
-# two pages: the one it starts in, which the loader's own data shares, and
-# one more. Every page beyond them would cost each run a page fault.
+# The writable segment of the musl binary, the solver's state in it, fits in
+# the one page it starts in, which the loader's own data shares. A page more
+# would cost every run a page fault, so this fails as soon as the data
+# grows into a second one.
 #
 #   data_pages_test.sh READELF TOVIK
 set -eu
 set -- $("$1" -lW "$2" | awk '$1 == "LOAD" && $7 ~ /W/ { print $3, $6 }')
 start=$(($1)) end=$(($1 + $2))
-echo "writable segment: $1 + $2 bytes"
-[ $(((end - 1) / 4096 - start / 4096)) -le 1 ]
+echo "writable segment: $1 + $2 bytes, $((4096 - end % 4096)) left in its page"
+[ $(((end - 1) / 4096 - start / 4096)) -eq 0 ]

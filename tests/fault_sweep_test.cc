@@ -19,7 +19,6 @@
 #include "testing/child.h"
 #include "testing/report.h"
 #include "testing/scratch.h"
-#include "textio/text_file.h"
 
 namespace tovik {
 namespace {
@@ -396,14 +395,14 @@ TEST(PlatformFaults, InterruptDuringAFatalStopIsHeldBack) {
   }
 }
 
-// A created file that lands on a standard stream's number, closed here with
-// no /dev/null to fill it, is moved above it. When the move fails, its own
-// error is reported, not that of the close that follows it.
+// A created file that lands on a closed standard stream's number is moved
+// above it. When the move fails, its own error is reported, not that of the
+// close that follows it.
 TEST(PlatformFaults, FailedMoveIsReportedByItsOwnError) {
-  Fault fault = failure(1, EACCES);  // opening /dev/null for standard input
+  // The create lands in standard input's gap; the move fails, and so does
+  // the close of the number it landed on, call 2.
+  Fault fault = failure(2, EIO);
   fault.move_error = EMFILE;
-  fault.second_call = 3;  // the close of the created file's first number
-  fault.second_error = EIO;
   const tovik_testing::RunResult r =
       run_with_fault(example_input(), fault, STDIN_FILENO);
   EXPECT_EQ(r.status, 4);
@@ -412,15 +411,18 @@ TEST(PlatformFaults, FailedMoveIsReportedByItsOwnError) {
   EXPECT_EQ(r.out, "");
 }
 
-// When the look for closed standard streams fails, none is filled: a file
-// that takes a closed stream's number is still moved above the streams, so
-// that neither the answer nor a report lands anywhere but where it should.
-TEST(PlatformFaults, FailedLookForClosedStreams) {
-  Fault fault;
-  fault.poll_error = ENOMEM;
+// Standard output is closed, and /dev/null cannot fill its gap: "tovik.out"
+// lands in it and is moved above the streams, and so is "tovik.in", so that
+// neither the answer nor a report lands anywhere but where it should.
+TEST(PlatformFaults, ClosedStreamWithoutADevNull) {
+  // The create, the close of the number it landed on, and the first
+  // /dev/null; the input's open, its close, and a second /dev/null.
+  Fault fault = failure(3, EACCES);
+  fault.second_call = 6;
+  fault.second_error = EACCES;
   tovik_testing::RunResult r =
       run_with_fault(example_input(), fault, STDOUT_FILENO);
-  EXPECT_EQ(r.status, 77) << "no call was struck";
+  EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "104\r\n");
   r = run_with_fault("x\r\n", fault, STDOUT_FILENO);
   EXPECT_EQ(r.status, 106);

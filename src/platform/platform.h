@@ -24,7 +24,9 @@ using Handle = intptr_t;
 // system's failure otherwise; a call that the system interrupts is made
 // again. None of them stops the program. A file that the program opens
 // never takes the number of a standard stream (0, 1 or 2 on POSIX), so
-// that the report can never land in it.
+// that the report can never land in it; the first file that would have
+// taken one shows that a stream was closed, and on POSIX every closed
+// stream is then reopened on /dev/null.
 
 // Creates `name` for writing with normal attributes, or empties the file
 // that has that name, and gives its handle in *handle.
@@ -64,9 +66,8 @@ bool platform_standard_output(Handle* handle);
 // Ctrl+Break on a Windows console), unless an inherited SIGINT is ignored.
 // It ends the process, or returns to let the program go on as if nothing
 // had happened, and may only do what a POSIX signal handler may do. A write to
-// a closed pipe or past a file-size limit fails instead of ending the process,
-// and on POSIX a closed standard stream is reopened on /dev/null. Never fails;
-// a step the system refuses is left out.
+// a closed pipe or past a file-size limit fails instead of ending the process.
+// Never fails; a step the system refuses is left out.
 void platform_prepare_process(void (*on_interrupt)());
 
 // From now until the process ends, an interrupt never runs `on_interrupt`:

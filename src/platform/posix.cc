@@ -6,7 +6,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdint.h>
 #include <unistd.h>
@@ -43,11 +42,34 @@ int above_standard_streams(int fd) {
   return moved;
 }
 
+// Fills each closed standard stream with /dev/null, lowest first, as
+// open() takes the lowest free number; the first /dev/null that lands above
+// the streams shows that none is closed any more, and is closed again.
+// There are three streams to fill at most. Where /dev/null cannot be
+// opened, the gaps stay, and every file that lands in one is moved.
+void fill_closed_standard_streams() {
+  for (int stream = STDIN_FILENO; stream <= STDERR_FILENO + 1; ++stream) {
+    const int fd = sys_open("/dev/null", O_RDWR, 0);
+    if (fd < 0) return;
+    if (fd > STDERR_FILENO) {
+      sys_close(fd);
+      return;
+    }
+  }
+}
+
+// A file that gets a number above the standard streams shows that all
+// three are open, since open() takes the lowest free number: so the
+// ordinary run needs no look at them. Only a file that lands in the gap of
+// a closed stream is moved, and then the gaps are filled.
 int open_descriptor(const char* name, int flags, SystemCall call,
                     Handle* handle) {
   int fd = retry_on_interrupt(
       [&] { return sys_open(name, flags | O_CLOEXEC, 0666); });
-  if (fd >= 0) fd = above_standard_streams(fd);
+  if (fd >= 0 && fd <= STDERR_FILENO) {
+    fd = above_standard_streams(fd);
+    if (fd >= 0) fill_closed_standard_streams();
+  }
   if (fd < 0) return posix_error_code(errno, call);
   *handle = fd;
   return 0;
@@ -188,25 +210,11 @@ void hold_back_write_signals() {
   sigprocmask(SIG_BLOCK, &held_back, nullptr);
 }
 
-// One poll() finds every closed standard stream: it marks a number that is
-// not open with POLLNVAL. open() takes the lowest free number, so each
-// closed stream, taken in order, is filled by the next open().
-void fill_closed_standard_streams() {
-  struct pollfd streams[] = {
-      {STDIN_FILENO, 0, 0}, {STDOUT_FILENO, 0, 0}, {STDERR_FILENO, 0, 0}};
-  if (sys_poll(streams, 3) < 0) return;
-  for (const struct pollfd& stream : streams) {
-    const bool closed = (stream.revents & POLLNVAL) != 0;
-    if (closed && sys_open("/dev/null", O_RDWR, 0) < 0) return;
-  }
-}
-
 }  // namespace
 
 void platform_prepare_process(void (*on_interrupt)()) {
   catch_interrupts(on_interrupt);
   hold_back_write_signals();
-  fill_closed_standard_streams();
 }
 
 void platform_hold_interrupts() {

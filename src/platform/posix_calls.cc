@@ -5,7 +5,6 @@
 #include "platform/posix_calls.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace tovik {
@@ -19,10 +18,6 @@ int sys_open(const char* name, int flags, int mode) {
 
 int sys_open_to_empty(const char* name, int flags) {
   return ::openat(AT_FDCWD, name, flags);
-}
-
-int sys_poll(struct pollfd* fds, int count) {
-  return ::poll(fds, static_cast<nfds_t>(count), 0);
 }
 
 int sys_dup_above(int fd, int lowest) {

@@ -11,7 +11,6 @@
 #ifndef TOVIK_PLATFORM_POSIX_CALLS_H_
 #define TOVIK_PLATFORM_POSIX_CALLS_H_
 
-#include <poll.h>
 #include <stdint.h>
 
 namespace tovik {
@@ -25,10 +24,6 @@ int sys_open(const char* name, int flags, int mode);
 // caller closes what it gives with sys_close(). A call of its own, so that
 // the fault build can fail it apart from the run's opens.
 int sys_open_to_empty(const char* name, int flags);
-
-// poll(fds, count, 0): looks at `count` descriptors at once, without
-// waiting.
-int sys_poll(struct pollfd* fds, int count);
 
 // fcntl(fd, F_DUPFD_CLOEXEC, lowest): a copy of `fd` numbered `lowest` or
 // above.

@@ -7,7 +7,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <stdint.h>
 #include <unistd.h>
@@ -112,14 +111,6 @@ int sys_open_to_empty(const char* name, int flags) {
   }
   g_empty_by_name_fd = ::openat(AT_FDCWD, name, flags);
   return g_empty_by_name_fd;
-}
-
-int sys_poll(struct pollfd* fds, int count) {
-  if (g_fault.poll_error != 0) {
-    errno = g_fault.poll_error;
-    return -1;
-  }
-  return ::poll(fds, static_cast<nfds_t>(count), 0);
 }
 
 int sys_dup_above(int fd, int lowest) {

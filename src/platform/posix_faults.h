@@ -20,8 +20,8 @@ enum class Event {
 // files, and of /dev/null for a closed standard stream), read, write (of
 // the run's files and of standard output) and close, and a call made again
 // after an interruption counts again. Truncating, by handle or by name,
-// moving a descriptor and looking for closed streams are not counted, nor
-// is the close of what an empty by name opened. A close that fails has
+// and moving a descriptor are not counted, nor is the close of what an
+// empty by name opened. A close that fails has
 // still released its descriptor, as on Linux.
 struct Fault {
   int call = 0;  // the struck call; 0: none
@@ -41,8 +41,6 @@ struct Fault {
   int truncate_by_name_failures = INT_MAX;
   // Moving a descriptor above the standard streams fails with this errno.
   int move_error = 0;
-  // Looking for closed standard streams fails with this errno.
-  int poll_error = 0;
   // Every write to standard output fails with this errno.
   int report_error = 0;
   // Every write to standard output stores at most this many bytes, when

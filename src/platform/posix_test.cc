@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/platform.h"
@@ -58,8 +59,8 @@ TEST(Posix, MapsErrnoOntoCodes) {
 }
 
 // Every errno that the program's calls can give, as Linux's manual pages
-// list them for open(), read(), write(), close(), ftruncate(), fcntl() and
-// poll(), has its code chosen here on purpose, the same from every call
+// list them for open(), read(), write(), close(), ftruncate() and fcntl(),
+// has its code chosen here on purpose, the same from every call
 // (ENOENT and EIO, which differ by call, are above). Those with no code of
 // the program's own pass through as the system's number.
 TEST(Posix, MapsEveryErrnoOfItsCallsOnPurpose) {

@@ -7,8 +7,8 @@
 #include <stdint.h>
 
 #include "base/codes.h"
-#include "solver/products.h"
 #include "base/places.h"
+#include "solver/products.h"
 #include "textio/stop.h"
 #include "textio/text_file.h"
 

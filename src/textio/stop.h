@@ -10,8 +10,8 @@
 #ifndef TOVIK_TEXTIO_STOP_H_
 #define TOVIK_TEXTIO_STOP_H_
 
-#include "platform/platform.h"
 #include "base/places.h"
+#include "platform/platform.h"
 
 namespace tovik {
 
@@ -27,9 +27,8 @@ void check(Place place);
 // Prepares the process before any file is touched: a keyboard interrupt
 // empties the output file if the guard says so and ends the program with
 // status 255 and no report, SIGXFSZ and SIGPIPE are blocked so that a
-// file-size limit or a closed pipe shows up as a write error, and any
-// closed standard stream is reopened on /dev/null. Never stops the
-// program; a step the system refuses is left out.
+// file-size limit or a closed pipe shows up as a write error. Never stops
+// the program; a step the system refuses is left out.
 void prepare_process();
 
 // The output guard. An answer is either whole in a cleanly closed

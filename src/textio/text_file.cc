@@ -6,8 +6,8 @@
 #include <stdint.h>
 
 #include "base/codes.h"
-#include "platform/platform.h"
 #include "base/places.h"
+#include "platform/platform.h"
 #include "textio/stop.h"
 
 namespace tovik {
