@@ -22,7 +22,7 @@ if(WIN32)
   if(NOT TOVIK_GROFF)
     message(FATAL_ERROR "The Windows zip's manual is made by groff, from "
       "Debian's groff-base package, and it is missing: "
-      "tools/install_packages.sh windows installs it.")
+      "tools/install_packages.sh program installs it.")
   endif()
   # Each text of the zip is made DOS text by cmake/dos_text.cmake; the
   # manual is set as plain text first.

@@ -19,8 +19,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The README lists these groups on lines of their own, word for word.
-program=(cmake g++ make musl-tools man-db)
-windows_adds=(g++-mingw-w64-x86-64-posix groff-base)
+program=(cmake g++ make musl-tools groff-base)
+windows_adds=(g++-mingw-w64-x86-64-posix)
 tests_add=(libgtest-dev valgrind groff-base file dpkg-dev lintian
   g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu
   qemu-user-static googletest g++-mingw-w64-x86-64-posix wine wine64)
