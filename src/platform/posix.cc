@@ -28,13 +28,11 @@ auto retry_on_interrupt(Call call) {
   return result;
 }
 
-// Gives `fd` a number above those of the standard streams, so that nothing
-// meant for standard output can ever reach the file. It can only have one
-// of theirs when a stream was closed and /dev/null could not fill its gap.
-// The close that follows keeps errno as the move left it, so that a failed
-// move is reported by its own error.
+// Gives the file `fd`, which took the number of a closed standard stream, a
+// number above those of the streams, so that nothing meant for standard
+// output can ever reach the file. The close that follows keeps errno as
+// the move left it, so that a failed move is reported by its own error.
 int above_standard_streams(int fd) {
-  if (fd > STDERR_FILENO) return fd;
   const int moved = sys_dup_above(fd, STDERR_FILENO + 1);
   const int error = errno;
   sys_close(fd);
@@ -48,7 +46,7 @@ int above_standard_streams(int fd) {
 // There are three streams to fill at most. Where /dev/null cannot be
 // opened, the gaps stay, and every file that lands in one is moved.
 void fill_closed_standard_streams() {
-  for (int stream = STDIN_FILENO; stream <= STDERR_FILENO + 1; ++stream) {
+  for (int opened = 0; opened <= STDERR_FILENO + 1; ++opened) {
     const int fd = sys_open("/dev/null", O_RDWR, 0);
     if (fd < 0) return;
     if (fd > STDERR_FILENO) {
