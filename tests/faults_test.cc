@@ -435,10 +435,14 @@ TEST(RealFaults, AFileThatTookTheOutputsNameIsLeftAlone) {
                      scratch.path("runs.out").c_str()),
               0);
     scratch.write("tovik.out", "the user's own\r\n");
+    // The FIFO stays open until the run ends: closed before the program
+    // has opened it, it would lose what was written, and the program
+    // would wait for a writer for good. The program reads no further than
+    // its last number, so it never waits for the end of the file.
     ASSERT_EQ(write(input, c.input.data(), c.input.size()),
               static_cast<ssize_t>(c.input.size()));
-    close(input);
     const RunResult r = finish(scratch, child);
+    close(input);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.report, c.report);
     EXPECT_EQ(r.out, "the user's own\r\n");
