@@ -89,7 +89,8 @@ gtest_discover_tests(tovik_tests NO_PRETTY_VALUES
 if(NOT WIN32)
   tovik_core_library(tovik_core_faults src/platform/posix.cc
     src/platform/posix_faults.cc)
-  add_executable(tovik_fault_tests tests/fault_sweep_test.cc)
+  add_executable(tovik_fault_tests tests/fault_sweep_test.cc
+    tests/fault_stop_test.cc)
   target_link_libraries(tovik_fault_tests PRIVATE tovik_core_faults
                         GTest::gtest_main)
   gtest_discover_tests(tovik_fault_tests)

@@ -1,12 +1,11 @@
 // The fault sweep: a whole run of the program in the fault build, with each
 // file call of a normal run failing in turn beneath the POSIX module's own
-// code.
+// code, and the reads, closes and opens around them.
 
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <initializer_list>
@@ -15,123 +14,34 @@
 
 #include "platform/platform.h"
 #include "platform/posix_faults.h"
-#include "solver/solver.h"
 #include "testing/child.h"
+#include "testing/fault_run.h"
 #include "testing/report.h"
 #include "testing/scratch.h"
 
 namespace tovik {
 namespace {
 
+using tovik_testing::answer_write;
+using tovik_testing::Call;
+using tovik_testing::example_calls;
+using tovik_testing::example_input;
+using tovik_testing::example_lines;
+using tovik_testing::failure;
+using tovik_testing::kBlock;
+using tovik_testing::normal_run;
+using tovik_testing::output_close;
 using tovik_testing::report;
+using tovik_testing::run_with_fault;
 using tovik_testing::Scratch;
-
-// The program reads its input 128 bytes at a time.
-constexpr int kBlock = 128;
-
-// The worked example, with text after each number so that the file takes
-// four 128-byte reads: the first three land while the pick count, the target
-// and the item count are read, the fourth while an item is read.
-std::vector<std::string> example_lines() {
-  const std::string padding(97, '.');
-  const std::string item_padding(20, '.');
-  std::vector<std::string> lines = {"4  " + padding, "17 " + padding,
-                                    "6  " + padding};
-  for (char item = '1'; item <= '6'; ++item) {
-    lines.push_back(std::string(1, item) + " " + item_padding);
-  }
-  return lines;
-}
-
-// Runs the program in a child process, in a fresh folder holding `input`,
-// with `fault` injected and, when `closed_stream` is a standard stream,
-// that stream closed. A status of 77 means the run never reached the
-// fault's call; a run that takes ten seconds is ended by SIGALRM, and its
-// status is -1.
-tovik_testing::RunResult run_with_fault(const std::string& input,
-                                        const Fault& fault,
-                                        int closed_stream = -1) {
-  Scratch scratch;
-  scratch.write("tovik.in", input);
-  return tovik_testing::finish(scratch,
-                               tovik_testing::start_child(scratch, [&] {
-                                 // A test runner started in the background may
-                                 // have SIGINT ignored, which the program would
-                                 // keep.
-                                 signal(SIGINT, SIG_DFL);
-                                 alarm(10);
-                                 if (closed_stream >= 0) close(closed_stream);
-                                 inject_fault(fault);
-                                 const int status = run();
-                                 platform_exit(fault_fired() ? status : 77);
-                               }));
-}
-
-Fault failure(int call, int error) { return {.call = call, .error = error}; }
-
-enum Call { kCreate, kOpen, kRead, kWrite, kClose };
-
-struct Step {
-  Call call;
-  const char* place;  // as the report shows it
-};
-
-// The file calls of a normal run on `lines`, in order, with the place that
-// a failure of each one reports. A read happens when the reader first needs
-// a byte at a multiple of 128; the place is that of the number whose line
-// holds the byte.
-std::vector<Step> normal_run(const std::vector<std::string>& lines) {
-  // The pick count, the target, the item count and any item.
-  static constexpr const char* kNumberPlaces[] = {"0002:0001", "0002:0002",
-                                                  "0002:0003", "0002:0005"};
-  std::vector<Step> steps = {{kCreate, "0001:0001"}, {kOpen, "0001:0002"}};
-  int line_start = 0;
-  for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
-    const int line_end = line_start + static_cast<int>(lines[line].size()) + 2;
-    for (int byte = line_start; byte < line_end; ++byte) {
-      if (byte % kBlock == 0) {
-        steps.push_back({kRead, kNumberPlaces[line < 3 ? line : 3]});
-      }
-    }
-    line_start = line_end;
-  }
-  steps.push_back({kClose, "0001:0003"});
-  steps.push_back({kWrite, "0001:0004"});
-  steps.push_back({kClose, "0001:0004"});
-  return steps;
-}
+using tovik_testing::Step;
+using enum tovik_testing::Call;
 
 // The code each call fails with, by errno: {EIO, ENOSPC, EACCES}.
 int expected_code(Call call, int error) {
   static const int kEio[] = {162, 162, 161, 160, 162};
   if (error == EIO) return kEio[call];
   return error == ENOSPC ? 101 : 5;
-}
-
-std::string example_input() {
-  std::string input;
-  for (const std::string& line : example_lines()) input += line + "\r\n";
-  return input;
-}
-
-// The number of the last call of kind `call` in the normal run on `lines`,
-// counted from 1 as the fault build counts.
-int last_call(const std::vector<std::string>& lines, Call call) {
-  const std::vector<Step> steps = normal_run(lines);
-  int number = 0;
-  for (size_t i = 0; i < steps.size(); ++i) {
-    if (steps[i].call == call) number = static_cast<int>(i + 1);
-  }
-  return number;
-}
-
-// The calls of the worked example's normal run that the tests strike: the
-// write of the answer, the close of the output after it, and how many
-// calls the run makes.
-int answer_write() { return last_call(example_lines(), kWrite); }
-int output_close() { return last_call(example_lines(), kClose); }
-int example_calls() {
-  return static_cast<int>(normal_run(example_lines()).size());
 }
 
 // What a run leaves when the failure of a call is followed by a second
@@ -347,54 +257,6 @@ TEST(PlatformFaults, ReadFailureRightAfterABlock) {
   }
 }
 
-TEST(PlatformFaults, InterruptedReportIsRetried) {
-  // Calls 1 to 3 create, open and read; the malformed number stops the run,
-  // and call 4 is the report's write.
-  const tovik_testing::RunResult r = run_with_fault("x\r\n", failure(4, EINTR));
-  EXPECT_EQ(r.status, 106);
-  EXPECT_EQ(r.report, "Runtime error 106 at 0002:0001.\r\n");
-}
-
-// An interrupt right after any call of a run, the answer's write and the
-// closes included, ends it with 255 and no report, and leaves "tovik.out"
-// empty.
-TEST(PlatformFaults, InterruptAfterAnyCallLeavesNothing) {
-  const std::string input = example_input();
-  for (int call = 1; call <= example_calls(); ++call) {
-    const tovik_testing::RunResult r =
-        run_with_fault(input, {.call = call, .event = Event::kInterrupt});
-    SCOPED_TRACE("call " + std::to_string(call));
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.report, "");
-    EXPECT_TRUE(r.out_exists);
-    EXPECT_EQ(r.out, "");
-  }
-}
-
-// An interrupt while the report is printed changes neither the report nor
-// the status.
-TEST(PlatformFaults, InterruptDuringAFatalStopIsHeldBack) {
-  const struct {
-    const char* input;
-    Fault fault;
-    int status;
-    std::string report;
-  } cases[] = {
-      {"x\r\n", {}, 106, "Runtime error 106 at 0002:0001.\r\n"},
-      {"4\r\n17\r\n1\r\n6\r\n",
-       failure(last_call({"4", "17", "1", "6"}, kClose), EIO), 162,
-       "Runtime error 162 at 0001:0004.\r\n"},
-  };
-  for (auto c : cases) {
-    c.fault.interrupt_report = true;
-    const tovik_testing::RunResult r = run_with_fault(c.input, c.fault);
-    SCOPED_TRACE(c.input);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.report, c.report);
-    EXPECT_EQ(r.out, "");
-  }
-}
-
 // A created file that lands on a closed standard stream's number is moved
 // above it. When the move fails, its own error is reported, not that of the
 // close that follows it.
@@ -428,84 +290,6 @@ TEST(PlatformFaults, ClosedStreamWithoutADevNull) {
   EXPECT_EQ(r.status, 106);
   EXPECT_EQ(r.report, "");
   EXPECT_EQ(r.out, "");
-}
-
-// Standard output may take only a few bytes at a time, or none, or only
-// part of the report at first and then the rest at once, as a pipe, a
-// socket or a terminal may: the report then arrives whole and once, with no
-// byte from past its end, or the stop ends with its code instead of
-// waiting.
-TEST(PlatformFaults, ReportThroughShortWrites) {
-  const struct {
-    int bytes_per_write;
-    int first_write_bytes;
-    const char* report;
-  } cases[] = {
-      {1, -1, "Runtime error 106 at 0002:0001.\r\n"},
-      {3, -1, "Runtime error 106 at 0002:0001.\r\n"},
-      {0, -1, ""},
-      {-1, 1, "Runtime error 106 at 0002:0001.\r\n"},
-      {-1, 5, "Runtime error 106 at 0002:0001.\r\n"},
-      {-1, 20, "Runtime error 106 at 0002:0001.\r\n"},
-  };
-  for (const auto& c : cases) {
-    Fault fault;
-    fault.report_bytes_per_write = c.bytes_per_write;
-    fault.report_first_write_bytes = c.first_write_bytes;
-    const tovik_testing::RunResult r = run_with_fault("x\r\n", fault);
-    SCOPED_TRACE(std::to_string(c.bytes_per_write) + " a write, " +
-                 std::to_string(c.first_write_bytes) + " at first");
-    EXPECT_EQ(r.status, 106);
-    EXPECT_EQ(r.report, c.report);
-    EXPECT_EQ(r.out, "");
-  }
-}
-
-// The answer's write stores only part of it, and an interrupt comes before
-// the stop holds interrupts back: right after the write, or once the close
-// has succeeded. Either window ends as an interrupt does, with 255, no
-// report and "tovik.out" empty; 101 with its report would be as sound, but
-// the user asked the run to end, and the interrupt routine runs first.
-TEST(PlatformFaults, InterruptBetweenAShortWriteAndTheStop) {
-  const struct {
-    const char* what;
-    int interrupt_after_call;
-    int truncate_error;
-  } cases[] = {
-      {"after the write", answer_write(), 0},
-      {"after the close", output_close(), 0},
-      {"after the close, the file emptied by name", output_close(), EIO},
-  };
-  for (const auto& c : cases) {
-    Fault fault = {.call = answer_write(), .event = Event::kShortWrite};
-    fault.interrupt_after_call = c.interrupt_after_call;
-    fault.truncate_error = c.truncate_error;
-    const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.report, "");
-    EXPECT_TRUE(r.out_exists);
-    EXPECT_EQ(r.out, "");
-  }
-}
-
-// An interrupt once the whole answer is written, before the close, empties
-// the file: by name at once when truncating through the handle fails.
-TEST(PlatformFaults, InterruptBeforeTheCloseEmptiesTheAnswer) {
-  for (const int error : {EIO, EROFS, EACCES}) {
-    for (const bool by_name_fails : {false, true}) {
-      Fault fault = {.call = answer_write(), .event = Event::kInterrupt};
-      fault.truncate_error = error;
-      if (by_name_fails) fault.truncate_by_name_error = error;
-      const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
-      SCOPED_TRACE("errno " + std::to_string(error) +
-                   (by_name_fails ? ", by name too" : ""));
-      EXPECT_EQ(r.status, 255);
-      EXPECT_EQ(r.report, "");
-      // Only when every way fails does the answer stay.
-      EXPECT_EQ(r.out, by_name_fails ? "104\r\n" : "");
-    }
-  }
 }
 
 // Emptying by name must neither wait for a reader of a FIFO nor make a
