@@ -80,8 +80,11 @@ mirror_for() {
 # name for it, or else from the one they name for Debian 12: a machine on
 # Debian 12 names no mirror for a later release.
 sources=()
-debian=$(mirror_for bookworm || true)
-security=$(mirror_for bookworm-security || true)
+debian='' security=''
+if [[ $suite != bookworm ]]; then
+  debian=$(mirror_for bookworm || true)
+  security=$(mirror_for bookworm-security || true)
+fi
 for part in "$suite" "$suite-updates" "$suite-security"; do
   if uri=$(mirror_for "$part"); then
     sources+=("deb $uri $part main")

@@ -138,16 +138,17 @@ long sys_write(int fd, const uint8_t* buffer, int length) {
   const Injected injected = next_call();
   if (injected == Injected::kFailure || report_write_fails(fd)) return -1;
   if (injected == Injected::kShortWrite) length /= 2;
-  if (fd == STDOUT_FILENO && g_fault.report_bytes_per_write >= 0 &&
-      length > g_fault.report_bytes_per_write) {
-    length = g_fault.report_bytes_per_write;
+  if (fd == STDOUT_FILENO) {
+    if (g_fault.report_bytes_per_write >= 0 &&
+        length > g_fault.report_bytes_per_write) {
+      length = g_fault.report_bytes_per_write;
+    }
+    if (!g_report_written && g_fault.report_first_write_bytes >= 0 &&
+        length > g_fault.report_first_write_bytes) {
+      length = g_fault.report_first_write_bytes;
+    }
+    g_report_written = true;
   }
-  if (fd == STDOUT_FILENO && !g_report_written &&
-      g_fault.report_first_write_bytes >= 0 &&
-      length > g_fault.report_first_write_bytes) {
-    length = g_fault.report_first_write_bytes;
-  }
-  if (fd == STDOUT_FILENO) g_report_written = true;
   const long n =
       length == 0 ? 0 : ::write(fd, buffer, static_cast<size_t>(length));
   after_call(injected);

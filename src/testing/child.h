@@ -62,14 +62,15 @@ Child start_child(const Scratch& scratch, InChild in_child) {
 inline RunResult finish(const Scratch& scratch, Child child) {
   RunResult result{};
   result.status = -1;
-  if (child.pid < 0) return result;
   char buffer[256];
   ssize_t n;
   while ((n = read(child.report_fd, buffer, sizeof buffer)) > 0) {
     result.report.append(buffer, n);
   }
-  close(child.report_fd);
+  if (child.report_fd >= 0) close(child.report_fd);
   if (child.keyboard >= 0) close(child.keyboard);
+  // With no child, waitpid() would take any child of this process.
+  if (child.pid < 0) return result;
   int wait_status = 0;
   waitpid(child.pid, &wait_status, 0);
   result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
