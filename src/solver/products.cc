@@ -74,64 +74,78 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
   }
 }
 
-// The middle terms of a square's set of lanes at k: with half = k / 2, lane
-// l takes the pair of i = half + d when l > 2d, into `pairs`, and the square
-// when l = 2d, into `middle`.
-[[gnu::always_inline]] inline void add_middle(const uint32_t* a, int32_t k,
-                                              Lanes& pairs, Lanes& middle) {
-  const Lanes lane = {0, 1, 2, 3, 4, 5, 6, 7};
+// The middle terms of a square's set of lanes at k, as they enter the
+// result: with half = k / 2, lane l takes a[half + d] * a[half + l - d]
+// twice when l > 2d, as a pair, and once when l = 2d, as the square of
+// the middle coefficient. The weights do it in one multiplication, where
+// masks took two ands and two additions.
+[[gnu::always_inline]] inline Lanes middle_terms(const uint32_t* a, int32_t k) {
+  static constexpr Lanes kWeights[4] = {{1, 2, 2, 2, 2, 2, 2, 2},
+                                        {0, 0, 1, 2, 2, 2, 2, 2},
+                                        {0, 0, 0, 0, 1, 2, 2, 2},
+                                        {0, 0, 0, 0, 0, 0, 1, 2}};
   const int32_t half = k / 2;
-  for (uint32_t d = 0; d < 4; ++d) {
-    const Lanes terms = splat(a[half + d]) * load(a + k - half - d);
-    pairs += terms & reinterpret_cast<Lanes>(lane > splat(2 * d));
-    middle += terms & reinterpret_cast<Lanes>(lane == splat(2 * d));
+  Lanes total = splat(0);
+  for (int32_t d = 0; d < 4; ++d) {
+    total += splat(a[half + d]) * load(a + half - d) * kWeights[d];
   }
+  return total;
 }
 
-// a = a * a, from the top down, so that each set of lanes of the result is
-// written only once the sets below it no longer need what it held: the set
-// at k needs only a[0..k + kLanes - 1]. Lane l of the set at k takes each
+// The sets of lanes of a square at lo, lo + kLanes, ... (kSets of them),
+// built in registers and then stored. Lane l of the set at k takes each
 // pair a[i] * a[k + l - i] with i < k + l - i once and doubles it, and adds
 // the square of the middle coefficient when k + l is even. With k even,
 // every lane takes the pairs of i below k / 2 in full, and the next four
-// go through add_middle().
+// go through middle_terms().
 //
-// The sets are taken two at a time, lo and hi = lo + kLanes, which share
-// the coefficients a[i] of their pairs: each is loaded into lanes once for
-// both sets. The pairs of hi go four further than those of lo, and those
-// four are the middle of lo.
-[[gnu::always_inline]] inline void square_body(uint32_t* a, int32_t degree) {
+// The sets share the coefficients a[i] of their pairs: each is loaded into
+// lanes once for all of them. Each set's pairs go four further than those
+// of the set below it, and those four are the middle of the set below.
+// The set at k needs only a[0..k + kLanes - 1], and every set is stored
+// after all of them are built, so a square can work in place from the top
+// down.
+// REQUIRES: lo is a multiple of kLanes.
+template <int kSets>
+[[gnu::always_inline]] inline void square_sets(uint32_t* a, int32_t lo) {
   static_assert(kLanes == 8, "the middle takes four coefficients");
-  int32_t hi = degree & ~(kLanes - 1);
-  for (; hi >= kLanes; hi -= 2 * kLanes) {
-    const int32_t lo = hi - kLanes;
-    const int32_t half = lo / 2;  // a multiple of 4, as lo is one of 8
-    Lanes pairs_lo = splat(0), pairs_hi = splat(0);
-    for (int32_t i = 0; i < half; i += 4) {
-      const uint32_t* const j_lo = a + (lo - i);  // the partners of a[i]
-      const uint32_t* const j_hi = a + (hi - i);
-      const Lanes c0 = splat(a[i]), c1 = splat(a[i + 1]);
-      const Lanes c2 = splat(a[i + 2]), c3 = splat(a[i + 3]);
-      pairs_lo += c0 * load(j_lo) + c1 * load(j_lo - 1) + c2 * load(j_lo - 2) +
-                  c3 * load(j_lo - 3);
-      pairs_hi += c0 * load(j_hi) + c1 * load(j_hi - 1) + c2 * load(j_hi - 2) +
-                  c3 * load(j_hi - 3);
+  const int32_t half = lo / 2;  // a multiple of 4, as lo is one of 8
+  Lanes pairs[kSets];
+  for (int s = 0; s < kSets; ++s) pairs[s] = splat(0);
+  for (int32_t i = 0; i < half; i += 4) {
+    const Lanes c0 = splat(a[i]), c1 = splat(a[i + 1]);
+    const Lanes c2 = splat(a[i + 2]), c3 = splat(a[i + 3]);
+    for (int s = 0; s < kSets; ++s) {
+      const uint32_t* const j = a + (lo + kLanes * s - i);  // the partners
+      pairs[s] += c0 * load(j) + c1 * load(j - 1) + c2 * load(j - 2) +
+                  c3 * load(j - 3);
     }
-    for (int32_t d = 0; d < 4; ++d) {
-      pairs_hi += splat(a[half + d]) * load(a + hi - half - d);
+  }
+  // The four coefficients after the middle of the set at lo + kLanes * m
+  // are its middle, and full pairs for every set above it.
+#pragma GCC unroll 8
+  for (int m = 0; m < kSets; ++m) {
+    const int32_t i = half + 4 * m;
+#pragma GCC unroll 8
+    for (int s = m + 1; s < kSets; ++s) {
+      const uint32_t* const j = a + (lo + kLanes * s - i);
+      for (int d = 0; d < 4; ++d) pairs[s] += splat(a[i + d]) * load(j - d);
     }
-    Lanes middle_lo = splat(0), middle_hi = splat(0);
-    add_middle(a, lo, pairs_lo, middle_lo);
-    add_middle(a, hi, pairs_hi, middle_hi);
-    store(a + hi, pairs_hi + pairs_hi + middle_hi);
-    store(a + lo, pairs_lo + pairs_lo + middle_lo);
+    pairs[m] += pairs[m] + middle_terms(a, lo + kLanes * m);
   }
-  // An odd number of sets leaves the one at 0, whose pairs are all middle.
-  if (hi == 0) {
-    Lanes pairs = splat(0), middle = splat(0);
-    add_middle(a, 0, pairs, middle);
-    store(a, pairs + pairs + middle);
+  for (int s = kSets - 1; s >= 0; --s) store(a + lo + kLanes * s, pairs[s]);
+}
+
+// a = a * a, from the top down, kSquareSets sets of lanes at a time while
+// they last, and then one at a time.
+[[gnu::always_inline]] inline void square_body(uint32_t* a, int32_t degree) {
+  constexpr int kSquareSets = 4;
+  constexpr int32_t kSpan = kLanes * (kSquareSets - 1);
+  int32_t top = degree & ~(kLanes - 1);  // the highest set not yet built
+  for (; top >= kSpan; top -= kLanes * kSquareSets) {
+    square_sets<kSquareSets>(a, top - kSpan);
   }
+  for (; top >= 0; top -= kLanes) square_sets<1>(a, top);
 }
 
 // The two products are nearly all of the count's work, and their inner

@@ -51,7 +51,11 @@ INSTANTIATE_TEST_SUITE_P(Versions, ProductsTest,
 
 TEST_P(ProductsTest, MatchTheSchoolbookProduct) {
   std::mt19937 random(7);
-  for (const int32_t degree : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 299, 300}) {
+  // Every degree up to nine sets of lanes, so that the square's groups of
+  // sets end in every way, and the largest two.
+  std::vector<int32_t> degrees = {299, 300};
+  for (int32_t degree = 0; degree < 72; ++degree) degrees.push_back(degree);
+  for (const int32_t degree : degrees) {
     SCOPED_TRACE("degree " + std::to_string(degree));
     Row a = random_row(degree, random);
     const Row b = random_row(degree, random);

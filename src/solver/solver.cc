@@ -90,7 +90,12 @@ void read_problem(SolverState& s, TextFile& in) {
   clear_marks(s);
   // The items come a buffer of short lines at a time, and one by one where
   // a line is of another kind or lies across two reads of the file.
+  // The usual item, no larger than the largest sum, passes one test.
   const auto take = [&s](int32_t t) {
+    if (static_cast<uint32_t>(t) <= kMaxSum) [[likely]] {
+      add_item(s, t);
+      return;
+    }
     if (t < 0 || t > kMaxValue) fatal_stop(kCodeOutOfLimits, kPlaceItemLimits);
     add_item(s, t);
   };

@@ -66,11 +66,12 @@ int32_t read_line_number(TextFile& f);
 // Gives the length of the line at p when it is a run of 1 to 4 decimal
 // digits and a CR LF, with its number in *value, and 0 for any other line.
 //
-// The line is taken from one load of eight bytes (SWAR): in its first four
-// the digits become 0 to 9, a byte that is no digit shows in its high half,
-// and the lowest such byte ends the run; the two bytes after the run must
-// be CR LF, and two multiplications add up the digits, pairwise. Four
-// digits keep every constant a 32-bit one.
+// The digits are taken from one load of eight bytes (SWAR): in its first
+// four the digits become 0 to 9, a byte that is no digit shows in its high
+// half, and the lowest such byte ends the run, or a bit past the four when
+// all four are digits. The two bytes after the run must be CR LF, and two
+// multiplications add up the digits, pairwise. Four digits keep every
+// constant a 32-bit one.
 // REQUIRES: p[0..7] may be read, and a 0 follows the bytes that hold data,
 // so that a CR LF that matches lies inside them.
 [[gnu::always_inline]] inline int short_digit_line(const uint8_t* p,
@@ -79,6 +80,9 @@ int32_t read_line_number(TextFile& f);
   memcpy(&word, p, sizeof word);
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
   word = __builtin_bswap64(word);  // the first byte the lowest
+  constexpr uint16_t kCrLf = 0x0D0A;
+#else
+  constexpr uint16_t kCrLf = 0x0A0D;
 #endif
   constexpr uint32_t kEachByte = 0x01010101u;
   const uint32_t digits = static_cast<uint32_t>(word) ^ (kEachByte * '0');
@@ -87,19 +91,19 @@ int32_t read_line_number(TextFile& f);
   // after the first that is no digit.
   const uint32_t no_digit =
       (digits | (digits + kEachByte * 6)) & (kEachByte * 0xF0);
-  const int n = no_digit == 0 ? 4 : __builtin_ctz(no_digit) >> 3;
-  const int after_digits = 8 * n;
-  if (n == 0 || static_cast<uint16_t>(word >> after_digits) != 0x0A0D) {
-    return 0;
-  }
+  const uint32_t n =
+      static_cast<uint32_t>(__builtin_ctzll(no_digit | uint64_t{1} << 32)) >> 3;
+  uint16_t end;
+  memcpy(&end, p + n, sizeof end);
+  if (n == 0 || end != kCrLf) return 0;
   // The digits move to the top, so that the missing ones count as leading
-  // zeros; what follows them falls out. One shift by the same count does it
-  // from above.
-  uint32_t v = static_cast<uint32_t>((uint64_t{digits} << 32) >> after_digits);
-  v = ((v & (kEachByte * 0x0F)) * (10 << 8 | 1)) >> 8;
-  v = ((v & 0x00FF00FFu) * (100 << 16 | 1)) >> 16;
+  // zeros; what follows them falls out. Each byte that stays is a digit
+  // from 0 to 9, so the pairs need no mask before they are added up.
+  uint32_t v = static_cast<uint32_t>((uint64_t{digits} << 32) >> (8 * n));
+  v = ((v * (10 << 8 | 1)) >> 8) & 0x00FF00FFu;
+  v = (v * (100 << 16 | 1)) >> 16;
   *value = v;
-  return n + 2;
+  return static_cast<int>(n + 2);
 }
 
 // Reads numbers as read_line_number() would, handing each to `take`, but
@@ -111,19 +115,18 @@ int32_t read_line_number(TextFile& f);
 // `take` may stop the program, and must not touch `f`.
 template <typename Take>
 int read_buffered_lines(TextFile& f, int most, Take take) {
-  if (pending_error() != 0 || f.mode != kModeInput) return 0;
+  if (pending_error() != 0 || f.mode != kModeInput || most <= 0) return 0;
   // The place in the buffer stays a local, which `take` cannot touch.
-  uint32_t position = f.position;
-  int n = 0;
+  const uint8_t* p = f.buffer + f.position;
+  int left = most;
   for (uint32_t value = 0, length;
-       n < most &&
-       (length = short_digit_line(f.buffer + position, &value)) != 0;
-       ++n) {
-    position += length;
+       (length = short_digit_line(p, &value)) != 0;) {
+    p += length;
     take(static_cast<int32_t>(value));
+    if (--left == 0) break;
   }
-  f.position = static_cast<uint16_t>(position);
-  return n;
+  f.position = static_cast<uint16_t>(p - f.buffer);
+  return most - left;
 }
 
 // Converts one token of `length` bytes: an optional sign, then decimal digits
