@@ -93,6 +93,8 @@ if(NOT WIN32)
     tests/fault_stop_test.cc)
   target_link_libraries(tovik_fault_tests PRIVATE tovik_core_faults
                         GTest::gtest_main)
+  target_compile_definitions(tovik_fault_tests PRIVATE
+    TOVIK_EXAMPLES="${CMAKE_SOURCE_DIR}/examples")
   gtest_discover_tests(tovik_fault_tests)
 endif()
 

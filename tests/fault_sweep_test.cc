@@ -257,6 +257,81 @@ TEST(PlatformFaults, ReadFailureRightAfterABlock) {
   }
 }
 
+// The first block ends in the digits of the last item's line, right after
+// their CR, or right after a whole line, and the file ends there or goes
+// on. The file is read as often as a reader of one byte at a time would:
+// once more for the rest of the digits or for the LF, and after the
+// digits' end of file once more as it looks for their CR; never after a
+// 0x1A, which ends the text. So striking the call after the block, or the
+// one after that, finds the item's read, or else the close of the input.
+TEST(PlatformFaults, ReadsAfterALineThatABlockCuts) {
+  const struct {
+    const char* end_of_block;
+    const char* then;
+    int struck;  // create, open, the block, and then the calls after it
+    int status;
+    const char* report;
+  } cases[] = {
+      {"12", "", 4, 161, "Runtime error 161 at 0002:0005.\r\n"},
+      {"12", "", 5, 161, "Runtime error 161 at 0002:0005.\r\n"},
+      {"12", "3\r\n", 4, 161, "Runtime error 161 at 0002:0005.\r\n"},
+      {"12", "3\r\n", 5, 162, "Runtime error 162 at 0001:0003.\r\n"},
+      {"12\r", "", 4, 161, "Runtime error 161 at 0002:0005.\r\n"},
+      {"12\r", "", 5, 162, "Runtime error 162 at 0001:0003.\r\n"},
+      {"12\r", "\n", 4, 161, "Runtime error 161 at 0002:0005.\r\n"},
+      {"12\x1a", "3\r\n", 4, 162, "Runtime error 162 at 0001:0003.\r\n"},
+      {"", "", 4, 161, "Runtime error 161 at 0002:0005.\r\n"},
+      {"", "", 5, 162, "Runtime error 162 at 0001:0003.\r\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string end = c.end_of_block;
+    const std::string head = "2\r\n3\r\n2\r\n1";
+    const std::string input =
+        head + std::string(kBlock - head.size() - 2 - end.size(), ' ') +
+        "\r\n" + end + c.then;
+    Fault fault = failure(c.struck, EIO);
+    fault.later_read_error = ENXIO;
+    const tovik_testing::RunResult r = run_with_fault(input, fault);
+    SCOPED_TRACE(escaped(end) + ", then " + escaped(c.then) + ", call " +
+                 std::to_string(c.struck));
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.report, c.report);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+// Reads that bring fewer bytes than asked, as from a pipe, cut lines
+// anywhere, also a line that one block's end cuts and the next one's end
+// cuts again. The counts are those of whole reads.
+TEST(PlatformFaults, ShortReadsReadTheSameNumbers) {
+  // Lines of every length and end that the reader takes apart.
+  std::string mixed = "3\r\n20\r\n16\r\n";
+  for (const char* line :
+       {"1\r\n", "2\r", "\n3\r\n", "\r\n4\r\n", " 5\r\n", "6 x\r\n",
+        "0007\r\n", "00008\r\n", "9\r\r\n", "$A\r\n", "11\r\n", "12\r",
+        "13\r\n", "14\r\n", "+15\r\n", "16\r\n", "17"}) {
+    mixed += line;
+  }
+  // The largest problem: 1000 items of up to three digits.
+  const std::string largest =
+      tovik_testing::read_file(TOVIK_EXAMPLES "/largest.in");
+  const struct {
+    const std::string& input;
+    const char* answer;
+  } inputs[] = {{mixed, "162\r\n"}, {largest, "656359394\r\n"}};
+  for (const auto& input : inputs) {
+    for (const int bytes : {0, 1, 2, 3, 4, 5, 6, 7, 13, 127}) {
+      Fault fault;
+      fault.read_bytes_per_call = bytes;
+      const tovik_testing::RunResult r = run_with_fault(input.input, fault);
+      SCOPED_TRACE(std::to_string(bytes) + " bytes a read");
+      EXPECT_EQ(r.status, 77);  // no call was struck
+      EXPECT_EQ(r.report, "");
+      EXPECT_EQ(r.out, input.answer);
+    }
+  }
+}
+
 // A created file that lands on a closed standard stream's number is moved
 // above it. When the move fails, its own error is reported, not that of the
 // close that follows it.

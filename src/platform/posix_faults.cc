@@ -129,6 +129,9 @@ long sys_read(int fd, uint8_t* buffer, int length) {
     errno = g_fault.later_read_error;
     return -1;
   }
+  if (g_fault.read_bytes_per_call > 0 && length > g_fault.read_bytes_per_call) {
+    length = g_fault.read_bytes_per_call;
+  }
   const long n = ::read(fd, buffer, static_cast<size_t>(length));
   after_call(injected);
   return n;

@@ -32,6 +32,9 @@ struct Fault {
   int second_error = 0;
   // Every read after the struck call fails with this errno; 0: none.
   int later_read_error = 0;
+  // Every read stores at most this many bytes, when above 0, as a pipe
+  // may.
+  int read_bytes_per_call = 0;
   // The first `truncate_failures` attempts to truncate the output through
   // its handle fail with `truncate_error`, and the first
   // `truncate_by_name_failures` by name with `truncate_by_name_error`.

@@ -4,6 +4,7 @@
 #include "textio/text_file.h"
 
 #include <stdint.h>
+#include <string.h>
 
 #include "base/codes.h"
 #include "base/places.h"
@@ -18,22 +19,25 @@ constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kBlank = 0x20;
 constexpr int kMaxShortDigits = 9;
+constexpr int kMaxCutDigits = 4;
+static_assert(kMaxCutDigits + 1 <= kCarryRoom, "a cut line fits before a block");
 
 // Empties the input buffer and fills it from the file. Gives false at the end
 // of the file and after a failed read, which becomes the pending error, so
 // that the stage that asked ends as at the end of the file. The reader never
 // asks again once an error is pending.
 bool refill(TextFile& f) {
-  f.position = 0;
-  f.end = 0;
+  f.position = kCarryRoom;
+  f.end = kCarryRoom;
   int n = 0;
-  const int code = platform_read(f.handle, f.buffer, kBufferSize, &n);
+  const int code =
+      platform_read(f.handle, f.buffer + kCarryRoom, kBufferSize, &n);
   if (code != 0) {
-    f.buffer[0] = 0;
+    f.buffer[kCarryRoom] = 0;
     set_pending_error(code);
     return false;
   }
-  f.end = static_cast<uint16_t>(n);
+  f.end = static_cast<uint16_t>(kCarryRoom + n);
   f.buffer[f.end] = 0;
   return n > 0;
 }
@@ -119,12 +123,9 @@ void open_text_file(TextFile& f, const char* name,
   return true;
 }
 
-// Reads a line that is a run of 1 to 9 decimal digits and a CR LF from the
-// bytes in the buffer: up to four as read_short_digit_line() does, and
-// longer runs a digit at a time; nine digits cannot overflow.
-[[gnu::always_inline]] inline bool read_digit_line(TextFile& f,
-                                                   int32_t* value) {
-  if (read_short_digit_line(f, value)) return true;
+// Reads a line that is a run of 5 to 9 decimal digits and a CR LF from
+// the bytes in the buffer, a digit at a time; nine digits cannot overflow.
+bool read_long_digit_line(TextFile& f, int32_t* value) {
   const uint8_t* const p = f.buffer + f.position;
   int n = 0;
   uint32_t v = 0;
@@ -136,6 +137,58 @@ void open_text_file(TextFile& f, const char* name,
   f.position = static_cast<uint16_t>(f.position + n + 2);
   *value = static_cast<int32_t>(v);
   return true;
+}
+
+// Gives the number of digits of a short line of digits that the end of
+// the buffer cuts: what is left of the buffer is 1 to 4 digits and perhaps
+// the CR after them. Gives 0 when nothing is left, and -1 when what is left
+// is anything else.
+int cut_line_digits(const TextFile& f) {
+  const int left = f.end - f.position;
+  const uint8_t* const p = f.buffer + f.position;
+  int digits = 0;
+  while (digits < left && digits < kMaxCutDigits && decimal_digit(p[digits]) >= 0) {
+    ++digits;
+  }
+  if (left == 0 || (digits > 0 && (digits == left ||
+                                   (digits + 1 == left && p[digits] == kCr)))) {
+    return digits;
+  }
+  return -1;
+}
+
+// Reads the next block behind the cut line of `digits` digits that
+// cut_line_digits() found, after moving the line in front of the place
+// where the block lands. Gives true when the block brought bytes, so that
+// the line now lies whole in the buffer. Otherwise gives false, with the
+// number that the line holds in *value (0 for no line): the file has
+// ended, or its read failed, which is pending.
+//
+// The file is read when a reader taking one byte at a time would read it:
+// with no byte left, or only digits and perhaps their CR, it must read on
+// before it has the number and the end of its line. At the end of the file
+// it has taken the number; without its CR it asks the file once more, as
+// it looks for the CR.
+bool read_behind_cut_line(TextFile& f, int digits, int32_t* value) {
+  const int left = f.end - f.position;
+  // Eight bytes, a load and a store, are as cheap as the cut line's few;
+  // the rest of them lands where the block will.
+  uint8_t line[8];
+  memcpy(line, f.buffer + f.position, sizeof line);
+  memcpy(f.buffer + kCarryRoom - left, line, sizeof line);
+  if (refill(f)) {
+    f.position = static_cast<uint16_t>(kCarryRoom - left);
+    return true;
+  }
+  // The line stays in front of the empty buffer.
+  uint32_t v = 0;
+  for (int i = 0; i < digits; ++i) {
+    v = v * 10 +
+        static_cast<uint32_t>(decimal_digit(f.buffer[kCarryRoom - left + i]));
+  }
+  if (digits > 0 && digits == left && pending_error() == 0) refill(f);
+  *value = static_cast<int32_t>(v);
+  return false;
 }
 
 // The general road of read_line_number(), for any line: blanks and
@@ -151,7 +204,9 @@ void open_text_file(TextFile& f, const char* name,
   if (c < 0 || c == kCtrlZ) return 0;
 
   int32_t value = 0;
-  if (read_digit_line(f, &value)) return value;
+  if (read_short_digit_line(f, &value) || read_long_digit_line(f, &value)) {
+    return value;
+  }
 
   // Collect at most kMaxTokenLength bytes; the byte that ends the token, and
   // anything after the limit, are left for skip_line().
@@ -199,9 +254,16 @@ int32_t read_line_number(TextFile& f) {
   }
 
   // The usual line takes the short road, apart from the general one, so
-  // that it stays short.
+  // that it stays short; so does the usual line that the end of a block
+  // cuts, once the next block is behind it.
   int32_t value = 0;
-  if (read_digit_line(f, &value)) return value;
+  if (read_short_digit_line(f, &value)) return value;
+  const int cut_digits = cut_line_digits(f);
+  if (cut_digits >= 0) {
+    if (!read_behind_cut_line(f, cut_digits, &value)) return value;
+    if (read_short_digit_line(f, &value)) return value;
+  }
+  if (read_long_digit_line(f, &value)) return value;
   return read_line_number_in_general(f);
 }
 

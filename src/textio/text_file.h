@@ -26,20 +26,26 @@ inline constexpr uint16_t kModeClosed = 0xD7B0;
 inline constexpr uint16_t kModeInput = 0xD7B1;
 inline constexpr uint16_t kModeOutput = 0xD7B2;
 
+// Room before the input's 128 bytes, for the start of a line that the end
+// of the last block cut: it moves there, so that the line lies in one piece
+// before the next block (text_file.cc says when).
+inline constexpr int kCarryRoom = 8;
+
 // Room after the buffer's 128 bytes: the 0 after the buffered bytes, and
 // the rest of an eight-byte load from the last place.
 inline constexpr int kBufferSlack = 8;
 
 // A file with a 128-byte buffer. Zero-initialised it is closed (mode 0 counts
-// as closed). For input, buffer[position..end) holds bytes not yet read and
+// as closed). For input, each block lands at buffer[kCarryRoom], and
+// buffer[position..end) holds bytes not yet read, a cut line's among them;
 // buffer[end] holds 0, which ends any scan for digits without a bound of
-// its own; for output, buffer[0..position) holds bytes not yet written.
+// its own. For output, buffer[0..position) holds bytes not yet written.
 struct TextFile {
   Handle handle;
   uint16_t mode;
   uint16_t position;
   uint16_t end;
-  uint8_t buffer[kBufferSize + kBufferSlack];
+  uint8_t buffer[kCarryRoom + kBufferSize + kBufferSlack];
 };
 
 // Creates (or empties) `name` for output. On failure stores the mapped code as

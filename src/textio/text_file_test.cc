@@ -276,6 +276,38 @@ TEST_F(TextFileTest, ReadsRandomLinesAsTheRulesSay) {
   }
 }
 
+// Every line of the kinds the reader tells apart, with every end, cut by
+// the end of the first block at each of its bytes: the reader must read
+// the same numbers as the rules, whichever road it takes across the cut.
+TEST_F(TextFileTest, ReadsEveryCutLineAsTheRulesSay) {
+  constexpr size_t kBlock = 128;  // the size of each read
+  static const char* const kLines[] = {"7",   "12",   "123", "1234",
+                                       "12345", "123456789", " 12", "1x",
+                                       "+12", ""};
+  static const char* const kEnds[] = {"\r\n", "\r",  "\r\r\n", " \r\n",
+                                      "\n",   "\x1a", ""};
+  for (const char* line : kLines) {
+    for (const char* end : kEnds) {
+      const std::string whole = std::string(line) + end;
+      for (size_t cut = 0; cut <= whole.size(); ++cut) {
+        // A first line that fills the block up to the cut.
+        std::string bytes = "9";
+        bytes.append(kBlock - cut - 3, ' ');
+        bytes += "\r\n" + whole + "5\r\n6\r\n";
+        int error = 0;
+        const std::vector<int32_t> expected = read_by_the_rules(bytes, 4, &error);
+        for (const int batch : {0, 3}) {
+          SCOPED_TRACE("line \"" + whole + "\" cut after " +
+                       std::to_string(cut) + ", batch " + std::to_string(batch));
+          EXPECT_EQ(read_numbers(bytes, 4, batch), expected);
+          EXPECT_EQ(pending_error(), error);
+          clear_pending_error();
+        }
+      }
+    }
+  }
+}
+
 TEST_F(TextFileTest, PendingErrorStopsReadingAndWriting) {
   std::ofstream(path("in"), std::ios::binary) << "1\r\n2\r\n";
   TextFile f{};
