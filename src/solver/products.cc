@@ -74,6 +74,65 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
   }
 }
 
+// Whether a[i..i + kLanes - 1] are all zero: four 64-bit loads, where the
+// lanes of a vector would be taken out one by one.
+[[gnu::always_inline]] inline bool lanes_are_zero(const uint32_t* a) {
+  uint64_t words[kLanes / 2];
+  memcpy(words, a, sizeof words);
+  return (words[0] | words[1] | words[2] | words[3]) == 0;
+}
+
+// a = the running sum of a * b, where a has few coefficients that are not
+// zero, the edges of a polynomial made of runs of ones: each costs one pass
+// over b, and a set of eight zeros one test. From the top down, as
+// multiply_body() works, and the running sum eight lanes at a time: within
+// the lanes by three shifted additions, then the total of all before them.
+// REQUIRES: a is not b.
+[[gnu::always_inline]] inline void multiply_by_edges_body(uint32_t* a,
+                                                          const uint32_t* b,
+                                                          int32_t degree) {
+  for (int32_t i = degree & ~(kLanes - 1); i >= 0; i -= kLanes) {
+    if (lanes_are_zero(a + i)) continue;
+    const Lanes c = load(a + i);
+    store(a + i, splat(0));
+    for (int32_t l = kLanes - 1; l >= 0; --l) {
+      if (c[l] == 0) continue;
+      const Lanes f = splat(c[l]);
+      uint32_t* const out = a + i + l;
+      for (int32_t j = 0; i + l + j <= degree; j += kLanes) {
+        store(out + j, load(out + j) + f * load(b + j));
+      }
+    }
+  }
+  const Lanes zero = splat(0);
+  Lanes before = zero;
+  for (int32_t k = 0; k <= degree; k += kLanes) {
+    Lanes v = load(a + k);
+    v += __builtin_shufflevector(zero, v, 7, 8, 9, 10, 11, 12, 13, 14);
+    v += __builtin_shufflevector(zero, v, 6, 7, 8, 9, 10, 11, 12, 13);
+    v += __builtin_shufflevector(zero, v, 4, 5, 6, 7, 8, 9, 10, 11);
+    v += before;
+    store(a + k, v);
+    before = __builtin_shufflevector(v, v, 7, 7, 7, 7, 7, 7, 7, 7);
+  }
+}
+
+// The coefficient of degree `degree` in a * b, eight terms at a time: b's
+// lanes are taken in reverse. Past `degree`, a may hold anything, but its
+// partners lie below 0 in b, which holds zeros there.
+[[gnu::always_inline]] inline uint32_t top_coefficient_body(const uint32_t* a,
+                                                            const uint32_t* b,
+                                                            int32_t degree) {
+  Lanes total = splat(0);
+  for (int32_t i = 0; i <= degree; i += kLanes) {
+    const Lanes partners = load(b + degree - i - (kLanes - 1));
+    total += load(a + i) * __builtin_shufflevector(partners, partners, 7, 6, 5,
+                                                   4, 3, 2, 1, 0);
+  }
+  return total[0] + total[1] + total[2] + total[3] + total[4] + total[5] +
+         total[6] + total[7];
+}
+
 // The middle terms of a square's set of lanes at k, as they enter the
 // result: with half = k / 2, lane l takes a[half + d] * a[half + l - d]
 // twice when l > 2d, as a pair, and once when l = 2d, as the square of
@@ -161,13 +220,26 @@ template <int kSets>
 struct ProductSet {
   void (*multiply)(uint32_t* a, const uint32_t* b, int32_t degree);
   void (*square)(uint32_t* a, int32_t degree);
+  void (*multiply_by_edges)(uint32_t* a, const uint32_t* b, int32_t degree);
+  uint32_t (*top_coefficient)(const uint32_t* a, const uint32_t* b,
+                              int32_t degree);
 };
 
 void multiply_baseline(uint32_t* a, const uint32_t* b, int32_t degree) {
   multiply_body(a, b, degree);
 }
 void square_baseline(uint32_t* a, int32_t degree) { square_body(a, degree); }
-constexpr ProductSet kBaselineProducts = {multiply_baseline, square_baseline};
+void multiply_by_edges_baseline(uint32_t* a, const uint32_t* b,
+                                int32_t degree) {
+  multiply_by_edges_body(a, b, degree);
+}
+uint32_t top_coefficient_baseline(const uint32_t* a, const uint32_t* b,
+                                  int32_t degree) {
+  return top_coefficient_body(a, b, degree);
+}
+constexpr ProductSet kBaselineProducts = {
+    multiply_baseline, square_baseline, multiply_by_edges_baseline,
+    top_coefficient_baseline};
 
 #ifdef TOVIK_AVX2_PRODUCTS
 [[gnu::target("avx2")]] void multiply_avx2(uint32_t* a, const uint32_t* b,
@@ -177,7 +249,19 @@ constexpr ProductSet kBaselineProducts = {multiply_baseline, square_baseline};
 [[gnu::target("avx2")]] void square_avx2(uint32_t* a, int32_t degree) {
   square_body(a, degree);
 }
-constexpr ProductSet kAvx2Products = {multiply_avx2, square_avx2};
+[[gnu::target("avx2")]] void multiply_by_edges_avx2(uint32_t* a,
+                                                    const uint32_t* b,
+                                                    int32_t degree) {
+  multiply_by_edges_body(a, b, degree);
+}
+[[gnu::target("avx2")]] uint32_t top_coefficient_avx2(const uint32_t* a,
+                                                      const uint32_t* b,
+                                                      int32_t degree) {
+  return top_coefficient_body(a, b, degree);
+}
+constexpr ProductSet kAvx2Products = {multiply_avx2, square_avx2,
+                                      multiply_by_edges_avx2,
+                                      top_coefficient_avx2};
 #endif
 
 #ifdef TOVIK_AVX2_PRODUCTS
@@ -232,11 +316,12 @@ void multiply(uint32_t* a, const uint32_t* b, int32_t degree) {
 
 void square(uint32_t* a, int32_t degree) { products().square(a, degree); }
 
-// The coefficient of degree `degree` in a * b.
+void multiply_by_edges(uint32_t* a, const uint32_t* b, int32_t degree) {
+  products().multiply_by_edges(a, b, degree);
+}
+
 uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree) {
-  uint32_t total = 0;
-  for (int32_t i = 0; i <= degree; ++i) total += a[i] * b[degree - i];
-  return total;
+  return products().top_coefficient(a, b, degree);
 }
 
 // The processor says it runs AVX2 in leaf 7 (EBX bit 5), and the system

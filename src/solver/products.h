@@ -25,7 +25,14 @@ void multiply(uint32_t* a, const uint32_t* b, int32_t degree);
 // REQUIRES: 0 <= degree; the row as above.
 void square(uint32_t* a, int32_t degree);
 
+// a = the running sum of a * b: the product of b and the polynomial whose
+// edges a holds (the differences of its neighbouring coefficients), in
+// place. Fast when a has few coefficients that are not zero.
+// REQUIRES: a is not b; 0 <= degree; the rows as above.
+void multiply_by_edges(uint32_t* a, const uint32_t* b, int32_t degree);
+
 // Gives the coefficient of degree `degree` in a * b alone.
+// REQUIRES: 0 <= degree; the rows as above.
 uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree);
 
 // Whether an x86 processor and its system run AVX2, from CPUID leaf 1's

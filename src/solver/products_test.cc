@@ -64,6 +64,22 @@ TEST_P(ProductsTest, MatchTheSchoolbookProduct) {
     const std::vector<uint32_t> product =
         schoolbook(a.at0(), b_copy.at0(), degree);
     EXPECT_EQ(top_coefficient(a.at0(), b_copy.at0(), degree), product[degree]);
+    // The product by the polynomial whose edges a holds is the running
+    // sum of the product by a: with a as it is, and with a few edges.
+    for (const bool sparse : {false, true}) {
+      Row edges = a;
+      if (sparse) {
+        for (int32_t k = 0; k <= degree; ++k) {
+          if (random() % 16 != 0) edges.at0()[k] = 0;
+        }
+      }
+      std::vector<uint32_t> running = schoolbook(edges.at0(), b_copy.at0(), degree);
+      for (int32_t k = 1; k <= degree; ++k) running[k] += running[k - 1];
+      multiply_by_edges(edges.at0(), b_copy.at0(), degree);
+      EXPECT_EQ(std::vector<uint32_t>(edges.at0(), edges.at0() + degree + 1),
+                running)
+          << (sparse ? "a few edges" : "every place an edge");
+    }
     multiply(a.at0(), b_copy.at0(), degree);
     EXPECT_EQ(std::vector<uint32_t>(a.at0(), a.at0() + degree + 1), product);
     // b is only read, and the places before 0 stay zero.

@@ -64,8 +64,11 @@ void add_item(SolverState& s, int32_t value) {
 void settle_items(SolverState& s) {
   const uint32_t* const items = memo_row(s, 0);
   const int32_t top = s.target < kMaxSum ? s.target : kMaxSum;
-  for (int32_t v = 0; v <= kLastUnmarkedValue && v <= top; ++v) {
-    if (items[v] != 0) mark_of(s, v) = static_cast<int16_t>(v);
+  // Every mark here is still kAbsent, so a choice, which vectorises, does
+  // what a branch would.
+  const int32_t last_marked = top < kLastUnmarkedValue ? top : kLastUnmarkedValue;
+  for (int32_t v = 0; v <= last_marked; ++v) {
+    mark_of(s, v) = items[v] != 0 ? static_cast<int16_t>(v) : kAbsent;
   }
   // An item above kMaxSum that is usable is the cap already; otherwise the
   // cap is the largest value up to the target that an item has.
@@ -141,8 +144,8 @@ int32_t find_answer(SolverState& s) {
 //
 // L is made of a few runs of ones, so the first product, by L, is taken
 // through its edges E = L * (1 - x), which are nonzero only where a run
-// starts or ends: L * B is the running sum of E * B, and multiply() skips
-// the zero coefficients of E.
+// starts or ends: L * B is the running sum of E * B, and
+// multiply_by_edges() skips the zero coefficients of E.
 //
 // The rows of `memo`: the items row becomes C and then holds C^(2^k); the
 // counts row holds the edges of L, then C^m * L, which is the count for
@@ -160,19 +163,23 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   // cap fits, so there the edges are at most a rise and a fall.
   const int32_t last_marked =
       sum < kLastUnmarkedValue ? sum : kLastUnmarkedValue;
-  bool fits_before = false;
+  // Each edge is a difference of neighbours; nothing fits below 0, where
+  // the mark of -1 is kAbsent. Taken from the marks alone, the edges
+  // vectorise.
+  const int32_t cap = s.cap;
+  const auto fits = [&s, cap](int32_t rest) {
+    return static_cast<uint32_t>(rest <= cap) &
+           static_cast<uint32_t>(mark_of(s, rest) != kAbsent);
+  };
   for (int32_t rest = 0; rest <= last_marked; ++rest) {
-    const bool fits = last_pick_fits(s, rest);
-    counts[rest] =
-        static_cast<uint32_t>(fits) - static_cast<uint32_t>(fits_before);
-    fits_before = fits;
+    counts[rest] = fits(rest) - fits(rest - 1);
   }
   if (sum > kLastUnmarkedValue) {
     clear(counts + kLastUnmarkedValue + 1, sum - kLastUnmarkedValue - 1);
-    const bool fits = last_pick_fits(s, kLastUnmarkedValue + 1);
+    const bool fits_above = last_pick_fits(s, kLastUnmarkedValue + 1);
     counts[kLastUnmarkedValue + 1] =
-        static_cast<uint32_t>(fits) - static_cast<uint32_t>(fits_before);
-    if (fits && s.cap < sum) counts[s.cap + 1] = 0u - 1u;
+        static_cast<uint32_t>(fits_above) - fits(kLastUnmarkedValue);
+    if (fits_above && s.cap < sum) counts[s.cap + 1] = 0u - 1u;
   }
 
   // The lowest bit of the power brings in L.
@@ -181,8 +188,7 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
     power >>= 1;
     square(base, sum);
   }
-  multiply(counts, base, sum);
-  for (int32_t k = 1; k <= sum; ++k) counts[k] += counts[k - 1];
+  multiply_by_edges(counts, base, sum);
 
   // Each higher bit multiplies the counts by its square; of the last product
   // only the coefficient at `sum` is needed.
