@@ -134,19 +134,18 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
 }
 
 // The middle terms of a square's set of lanes at k, as they enter the
-// result: with half = k / 2, lane l takes a[half + d] * a[half + l - d]
+// result: with `middle` at a + k / 2, lane l takes middle[d] * middle[l - d]
 // twice when l > 2d, as a pair, and once when l = 2d, as the square of
 // the middle coefficient. The weights do it in one multiplication, where
 // masks took two ands and two additions.
-[[gnu::always_inline]] inline Lanes middle_terms(const uint32_t* a, int32_t k) {
+[[gnu::always_inline]] inline Lanes middle_terms(const uint32_t* middle) {
   static constexpr Lanes kWeights[4] = {{1, 2, 2, 2, 2, 2, 2, 2},
                                         {0, 0, 1, 2, 2, 2, 2, 2},
                                         {0, 0, 0, 0, 1, 2, 2, 2},
                                         {0, 0, 0, 0, 0, 0, 1, 2}};
-  const int32_t half = k / 2;
   Lanes total = splat(0);
   for (int32_t d = 0; d < 4; ++d) {
-    total += splat(a[half + d]) * load(a + half - d) * kWeights[d];
+    total += splat(middle[d]) * kWeights[d] * load(middle - d);
   }
   return total;
 }
@@ -163,19 +162,24 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
 // of the set below it, and those four are the middle of the set below.
 // The set at k needs only a[0..k + kLanes - 1], and every set is stored
 // after all of them are built, so a square can work in place from the top
-// down.
+// down. Everything past the pairs below the middle lies at a fixed
+// distance from the lowest set's middle, so it is reached from there.
 // REQUIRES: lo is a multiple of kLanes.
 template <int kSets>
 [[gnu::always_inline]] inline void square_sets(uint32_t* a, int32_t lo) {
   static_assert(kLanes == 8, "the middle takes four coefficients");
-  const int32_t half = lo / 2;  // a multiple of 4, as lo is one of 8
+  // The middle of the set at lo: a multiple of 4, as lo is one of 8. The
+  // partners of a[i] in that set start at a + lo - i, which is middle at
+  // the middle.
+  const uint32_t* const middle = a + lo / 2;
   Lanes pairs[kSets];
   for (int s = 0; s < kSets; ++s) pairs[s] = splat(0);
-  for (int32_t i = 0; i < half; i += 4) {
-    const Lanes c0 = splat(a[i]), c1 = splat(a[i + 1]);
-    const Lanes c2 = splat(a[i + 2]), c3 = splat(a[i + 3]);
+  const uint32_t* partners = a + lo;
+  for (const uint32_t* c = a; c < middle; c += 4, partners -= 4) {
+    const Lanes c0 = splat(c[0]), c1 = splat(c[1]);
+    const Lanes c2 = splat(c[2]), c3 = splat(c[3]);
     for (int s = 0; s < kSets; ++s) {
-      const uint32_t* const j = a + (lo + kLanes * s - i);  // the partners
+      const uint32_t* const j = partners + kLanes * s;
       pairs[s] += c0 * load(j) + c1 * load(j - 1) + c2 * load(j - 2) +
                   c3 * load(j - 3);
     }
@@ -184,13 +188,13 @@ template <int kSets>
   // are its middle, and full pairs for every set above it.
 #pragma GCC unroll 8
   for (int m = 0; m < kSets; ++m) {
-    const int32_t i = half + 4 * m;
+    const uint32_t* const c = middle + 4 * m;
 #pragma GCC unroll 8
     for (int s = m + 1; s < kSets; ++s) {
-      const uint32_t* const j = a + (lo + kLanes * s - i);
-      for (int d = 0; d < 4; ++d) pairs[s] += splat(a[i + d]) * load(j - d);
+      const uint32_t* const j = middle + kLanes * s - 4 * m;
+      for (int d = 0; d < 4; ++d) pairs[s] += splat(c[d]) * load(j - d);
     }
-    pairs[m] += pairs[m] + middle_terms(a, lo + kLanes * m);
+    pairs[m] += pairs[m] + middle_terms(c);
   }
   for (int s = kSets - 1; s >= 0; --s) store(a + lo + kLanes * s, pairs[s]);
 }
