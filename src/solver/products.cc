@@ -48,6 +48,14 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
   return __builtin_shufflevector(first, first, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
+// Whether a[i..i + kLanes - 1] are all zero: four 64-bit loads, where the
+// lanes of a vector would be taken out one by one.
+[[gnu::always_inline]] inline bool lanes_are_zero(const uint32_t* a) {
+  uint64_t words[kLanes / 2];
+  memcpy(words, a, sizeof words);
+  return (words[0] | words[1] | words[2] | words[3]) == 0;
+}
+
 // a = a * b. The rows of a are taken eight at a time, from the top down, so
 // that each set of lanes of the result is loaded and stored once for eight
 // terms; a block of eight zero coefficients of a costs nothing. A block
@@ -58,28 +66,31 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
 [[gnu::always_inline]] inline void multiply_body(uint32_t* a, const uint32_t* b,
                                                  int32_t degree) {
   for (int32_t i = degree & ~(kLanes - 1); i >= 0; i -= kLanes) {
+    if (lanes_are_zero(a + i)) continue;
     const Lanes c = load(a + i);
-    if ((c[0] | c[1] | c[2] | c[3] | c[4] | c[5] | c[6] | c[7]) == 0) continue;
     store(a + i, splat(0));
     const Lanes f0 = splat(c[0]), f1 = splat(c[1]), f2 = splat(c[2]);
     const Lanes f3 = splat(c[3]), f4 = splat(c[4]), f5 = splat(c[5]);
     const Lanes f6 = splat(c[6]), f7 = splat(c[7]);
-    for (int32_t j = 0; i + j <= degree; j += kLanes) {
+    uint32_t* const out = a + i;
+    const auto add_terms = [&](size_t j) {
       const uint32_t* const p = b + j;
-      store(a + i + j, load(a + i + j) + f0 * load(p) + f1 * load(p - 1) +
-                           f2 * load(p - 2) + f3 * load(p - 3) +
-                           f4 * load(p - 4) + f5 * load(p - 5) +
-                           f6 * load(p - 6) + f7 * load(p - 7));
+      store(out + j, load(out + j) + f0 * load(p) + f1 * load(p - 1) +
+                         f2 * load(p - 2) + f3 * load(p - 3) +
+                         f4 * load(p - 4) + f5 * load(p - 5) +
+                         f6 * load(p - 6) + f7 * load(p - 7));
+    };
+    // Four sets a step share the step's own work; the rest go one by one.
+    const auto last = static_cast<size_t>(degree - i);
+    size_t j = 0;
+    for (; j + 3 * kLanes <= last; j += 4 * kLanes) {
+      add_terms(j);
+      add_terms(j + kLanes);
+      add_terms(j + 2 * kLanes);
+      add_terms(j + 3 * kLanes);
     }
+    for (; j <= last; j += kLanes) add_terms(j);
   }
-}
-
-// Whether a[i..i + kLanes - 1] are all zero: four 64-bit loads, where the
-// lanes of a vector would be taken out one by one.
-[[gnu::always_inline]] inline bool lanes_are_zero(const uint32_t* a) {
-  uint64_t words[kLanes / 2];
-  memcpy(words, a, sizeof words);
-  return (words[0] | words[1] | words[2] | words[3]) == 0;
 }
 
 // a = the running sum of a * b, where a has few coefficients that are not
