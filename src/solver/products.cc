@@ -7,10 +7,11 @@
 #include <stdint.h>
 #include <string.h>
 
-// On x86 the products are built for AVX2 as well; see ProductSet below.
+// On x86 the products are built for AVX2 as well; see best_version() below.
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define TOVIK_AVX2_PRODUCTS 1
 #include <cpuid.h>
+#include <immintrin.h>
 #endif
 
 namespace tovik {
@@ -230,31 +231,10 @@ template <int kSets>
 // build with the baseline forced, the largest input (25 picks, target 300)
 // takes about 405,000 instructions, against 96,000 with AVX2, and the
 // largest of the benchmark's grid (24 picks, target 299) 661,000 against
-// 134,000. The choice is a plain pointer: it needs nothing from the
-// loader, so it works in a static binary on any C library.
-struct ProductSet {
-  void (*multiply)(uint32_t* a, const uint32_t* b, int32_t degree);
-  void (*square)(uint32_t* a, int32_t degree);
-  void (*multiply_by_edges)(uint32_t* a, const uint32_t* b, int32_t degree);
-  uint32_t (*top_coefficient)(const uint32_t* a, const uint32_t* b,
-                              int32_t degree);
-};
-
-void multiply_baseline(uint32_t* a, const uint32_t* b, int32_t degree) {
-  multiply_body(a, b, degree);
-}
-void square_baseline(uint32_t* a, int32_t degree) { square_body(a, degree); }
-void multiply_by_edges_baseline(uint32_t* a, const uint32_t* b,
-                                int32_t degree) {
-  multiply_by_edges_body(a, b, degree);
-}
-uint32_t top_coefficient_baseline(const uint32_t* a, const uint32_t* b,
-                                  int32_t degree) {
-  return top_coefficient_body(a, b, degree);
-}
-constexpr ProductSet kBaselineProducts = {
-    multiply_baseline, square_baseline, multiply_by_edges_baseline,
-    top_coefficient_baseline};
+// 134,000. The choice is a plain flag, tested at each product: it needs
+// nothing from the loader, so it works in a static binary on any C
+// library, and unlike a table of pointers it adds nothing to the data,
+// which the state of a run fills to one page.
 
 #ifdef TOVIK_AVX2_PRODUCTS
 [[gnu::target("avx2")]] void multiply_avx2(uint32_t* a, const uint32_t* b,
@@ -274,9 +254,103 @@ constexpr ProductSet kBaselineProducts = {
                                                       int32_t degree) {
   return top_coefficient_body(a, b, degree);
 }
-constexpr ProductSet kAvx2Products = {multiply_avx2, square_avx2,
-                                      multiply_by_edges_avx2,
-                                      top_coefficient_avx2};
+
+// The first square, of the item counts, with 16-bit products: AVX2 has a
+// multiplication of sixteen 16-bit lanes that adds each pair of products
+// into a 32-bit lane (vpmaddwd), so that one instruction takes two terms
+// for each of eight lanes, where a 32-bit one takes one. Counts below 2^14
+// keep each product, each pair's sum and each doubled count exact.
+typedef uint16_t Halves __attribute__((vector_size(32)));
+
+// The row is first paired: place j holds a[j] in its low half and a[j - 1]
+// in its high one. The partners of a[i] and a[i + 1] for the lanes at n
+// are then pairs[n - i], read as one load.
+//
+// Gives (a[i], a[i + 1]) in every lane, from `pair` = pairs + i + 1, which
+// holds them the other way round.
+[[gnu::target("avx2"), gnu::always_inline]] inline Halves two_coefficients(
+    const uint32_t* pair) {
+  const Halves h = reinterpret_cast<Halves>(splat(*pair));
+  return __builtin_shufflevector(h, h, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10,
+                                 13, 12, 15, 14);
+}
+
+// Lane l: x's low half times y's low half plus the high halves' product.
+[[gnu::target("avx2"), gnu::always_inline]] inline Lanes two_terms(Halves x,
+                                                                   Halves y) {
+  return reinterpret_cast<Lanes>(_mm256_madd_epi16(
+      reinterpret_cast<__m256i>(x), reinterpret_cast<__m256i>(y)));
+}
+
+// The pairs of (a[i], a[i + 1]) and (a[i + 2], a[i + 3]) with their
+// partners for the lanes at `partners` + i, which is pairs + n.
+[[gnu::target("avx2"), gnu::always_inline]] inline Lanes four_terms(
+    Halves low, Halves high, const uint32_t* partners) {
+  return two_terms(low, reinterpret_cast<Halves>(load(partners))) +
+         two_terms(high, reinterpret_cast<Halves>(load(partners - 2)));
+}
+
+// middle_terms() for the paired row, two coefficients a step: the weights
+// of d and d + 1 go into the partners' halves.
+[[gnu::target("avx2"), gnu::always_inline]] inline Lanes paired_middle_terms(
+    Halves low, Halves high, const uint32_t* middle) {
+  static constexpr Halves kLowWeights = {1, 0, 2, 0, 2, 1, 2, 2,
+                                         2, 2, 2, 2, 2, 2, 2, 2};
+  static constexpr Halves kHighWeights = {0, 0, 0, 0, 0, 0, 0, 0,
+                                          1, 0, 2, 0, 2, 1, 2, 2};
+  return two_terms(low, reinterpret_cast<Halves>(load(middle)) * kLowWeights) +
+         two_terms(high,
+                   reinterpret_cast<Halves>(load(middle - 2)) * kHighWeights);
+}
+
+// square_sets() over the paired row.
+template <int kSets>
+[[gnu::target("avx2"), gnu::always_inline]] inline void square_counts_sets(
+    uint32_t* pairs_row, int32_t lo) {
+  const uint32_t* const middle = pairs_row + lo / 2;
+  Lanes pairs[kSets];
+  for (int s = 0; s < kSets; ++s) pairs[s] = splat(0);
+  const uint32_t* partners = pairs_row + lo;
+  for (const uint32_t* c = pairs_row; c < middle; c += 4, partners -= 4) {
+    const Halves low = two_coefficients(c + 1);
+    const Halves high = two_coefficients(c + 3);
+    for (int s = 0; s < kSets; ++s) {
+      pairs[s] += four_terms(low, high, partners + kLanes * s);
+    }
+  }
+#pragma GCC unroll 8
+  for (int m = 0; m < kSets; ++m) {
+    const uint32_t* const c = middle + 4 * m;
+    const Halves low = two_coefficients(c + 1);
+    const Halves high = two_coefficients(c + 3);
+#pragma GCC unroll 8
+    for (int s = m + 1; s < kSets; ++s) {
+      pairs[s] += four_terms(low, high, middle + kLanes * s - 4 * m);
+    }
+    pairs[m] += pairs[m] + paired_middle_terms(low, high, c);
+  }
+  for (int s = kSets - 1; s >= 0; --s) {
+    store(pairs_row + lo + kLanes * s, pairs[s]);
+  }
+}
+
+// a = a * a for counts below 2^14, in place, as square_body() works.
+[[gnu::target("avx2")]] void square_counts_avx2(uint32_t* a, int32_t degree) {
+  // Pairing from the top down leaves each place below as it was until its
+  // own set is paired. The places below 0 hold zeros, and stay so. The
+  // places past `degree` may hold anything: cut to 16 bits, they cannot
+  // reach the count below them in the high half.
+  for (int32_t j = degree & ~(kLanes - 1); j >= 0; j -= kLanes) {
+    store(a + j, (load(a + j) & splat(0xFFFF)) | load(a + j - 1) << 16);
+  }
+  constexpr int kSquareSets = 4;
+  constexpr int32_t kSpan = kLanes * (kSquareSets - 1);
+  int32_t top = degree & ~(kLanes - 1);
+  for (; top >= kSpan; top -= kLanes * kSquareSets) {
+    square_counts_sets<kSquareSets>(a, top - kSpan);
+  }
+  for (; top >= 0; top -= kLanes) square_counts_sets<1>(a, top);
+}
 #endif
 
 #ifdef TOVIK_AVX2_PRODUCTS
@@ -306,37 +380,59 @@ constexpr ProductSet kAvx2Products = {multiply_avx2, square_avx2,
 }
 #endif
 
-// The fastest set that this processor runs.
-const ProductSet* best_products() {
-  const ProductSet* best = &kBaselineProducts;
+// The version the products run: chosen at the first product, unless a
+// test chose.
+enum class Version : uint8_t { kUnchosen, kBaseline, kAvx2 };
+Version g_version = Version::kUnchosen;
+
+// The fastest version that this processor runs.
+Version best_version() {
 #ifdef TOVIK_AVX2_PRODUCTS
-  if (processor_runs_avx2()) best = &kAvx2Products;
+  if (processor_runs_avx2()) return Version::kAvx2;
 #endif
-  return best;
+  return Version::kBaseline;
 }
 
-// The set the count uses; chosen at the first count unless a test chose.
-const ProductSet* g_products = nullptr;
-
-const ProductSet& products() {
-  if (g_products == nullptr) g_products = best_products();
-  return *g_products;
+[[maybe_unused]] bool runs_avx2() {
+  if (g_version == Version::kUnchosen) g_version = best_version();
+  return g_version == Version::kAvx2;
 }
 
 }  // namespace
 
 void multiply(uint32_t* a, const uint32_t* b, int32_t degree) {
-  products().multiply(a, b, degree);
+#ifdef TOVIK_AVX2_PRODUCTS
+  if (runs_avx2()) return multiply_avx2(a, b, degree);
+#endif
+  multiply_body(a, b, degree);
 }
 
-void square(uint32_t* a, int32_t degree) { products().square(a, degree); }
+void square(uint32_t* a, int32_t degree) {
+#ifdef TOVIK_AVX2_PRODUCTS
+  if (runs_avx2()) return square_avx2(a, degree);
+#endif
+  square_body(a, degree);
+}
+
+void square_counts(uint32_t* a, int32_t degree) {
+#ifdef TOVIK_AVX2_PRODUCTS
+  if (runs_avx2()) return square_counts_avx2(a, degree);
+#endif
+  square(a, degree);
+}
 
 void multiply_by_edges(uint32_t* a, const uint32_t* b, int32_t degree) {
-  products().multiply_by_edges(a, b, degree);
+#ifdef TOVIK_AVX2_PRODUCTS
+  if (runs_avx2()) return multiply_by_edges_avx2(a, b, degree);
+#endif
+  multiply_by_edges_body(a, b, degree);
 }
 
 uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree) {
-  return products().top_coefficient(a, b, degree);
+#ifdef TOVIK_AVX2_PRODUCTS
+  if (runs_avx2()) return top_coefficient_avx2(a, b, degree);
+#endif
+  return top_coefficient_body(a, b, degree);
 }
 
 // The processor says it runs AVX2 in leaf 7 (EBX bit 5), and the system
@@ -354,8 +450,7 @@ bool avx2_usable(uint32_t leaf1_ecx, uint32_t xcr0, uint32_t leaf7_ebx) {
 }
 
 void use_products(Products set) {
-  g_products =
-      set == Products::kBaseline ? &kBaselineProducts : best_products();
+  g_version = set == Products::kBaseline ? Version::kBaseline : best_version();
 }
 
 }  // namespace tovik

@@ -31,6 +31,14 @@ void square(uint32_t* a, int32_t degree);
 // REQUIRES: a is not b; 0 <= degree; the rows as above.
 void multiply_by_edges(uint32_t* a, const uint32_t* b, int32_t degree);
 
+// The coefficients of square_counts() must be below this.
+inline constexpr uint32_t kMaxCount = 1u << 14;
+
+// a = a * a, as square() gives it, for a whose coefficients are all counts
+// below kMaxCount, which the AVX2 version multiplies as 16-bit numbers.
+// REQUIRES: a[0..degree] < kMaxCount; 0 <= degree; the row as above.
+void square_counts(uint32_t* a, int32_t degree);
+
 // Gives the coefficient of degree `degree` in a * b alone.
 // REQUIRES: 0 <= degree; the rows as above.
 uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree);

@@ -94,6 +94,22 @@ TEST_P(ProductsTest, MatchTheSchoolbookProduct) {
     square(b_copy.at0(), degree);
     EXPECT_EQ(std::vector<uint32_t>(b_copy.at0(), b_copy.at0() + degree + 1),
               square_of_b);
+
+    // Counts: small ones, and every one the largest, 16,383, whose
+    // products and doubled sums are the largest the 16-bit square takes.
+    for (const bool largest : {false, true}) {
+      Row counts = random_row(degree, random);
+      for (int32_t k = 0; k <= degree; ++k) {
+        counts.at0()[k] = largest ? 16383 : random() % 1001;
+      }
+      const std::vector<uint32_t> square_of_counts =
+          schoolbook(counts.at0(), counts.at0(), degree);
+      square_counts(counts.at0(), degree);
+      EXPECT_EQ(std::vector<uint32_t>(counts.at0(), counts.at0() + degree + 1),
+                square_of_counts)
+          << (largest ? "the largest counts" : "small counts");
+      for (int k = 0; k < kProductMargin; ++k) EXPECT_EQ(counts.places[k], 0u);
+    }
   }
 }
 

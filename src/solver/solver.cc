@@ -182,11 +182,19 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
     if (fits_above && s.cap < sum) counts[s.cap + 1] = 0u - 1u;
   }
 
+  // The first square is of C itself, whose coefficients are item counts.
+  static_assert(kMaxItems < kMaxCount);
+  bool squared = false;
+  const auto square_base = [&] {
+    (squared ? square : square_counts)(base, sum);
+    squared = true;
+  };
+
   // The lowest bit of the power brings in L.
   auto power = static_cast<uint32_t>(picks - 1);
   while ((power & 1) == 0) {
     power >>= 1;
-    square(base, sum);
+    square_base();
   }
   multiply_by_edges(counts, base, sum);
 
@@ -195,7 +203,7 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   for (;;) {
     power >>= 1;
     if (power == 0) return static_cast<int32_t>(counts[sum]);
-    square(base, sum);
+    square_base();
     if ((power & 1) != 0) {
       if (power == 1) {
         return static_cast<int32_t>(top_coefficient(counts, base, sum));
