@@ -187,15 +187,23 @@ template <int kSets>
   Lanes pairs[kSets];
   for (int s = 0; s < kSets; ++s) pairs[s] = splat(0);
   const uint32_t* partners = a + lo;
-  for (const uint32_t* c = a; c < middle; c += 4, partners -= 4) {
+  const auto add_four = [&](const uint32_t* c, const uint32_t* j) {
     const Lanes c0 = splat(c[0]), c1 = splat(c[1]);
     const Lanes c2 = splat(c[2]), c3 = splat(c[3]);
     for (int s = 0; s < kSets; ++s) {
-      const uint32_t* const j = partners + kLanes * s;
-      pairs[s] += c0 * load(j) + c1 * load(j - 1) + c2 * load(j - 2) +
-                  c3 * load(j - 3);
+      const uint32_t* const js = j + kLanes * s;
+      pairs[s] += c0 * load(js) + c1 * load(js - 1) + c2 * load(js - 2) +
+                  c3 * load(js - 3);
     }
+  };
+  // Eight coefficients a step, and four to end with when the middle is an
+  // odd number of fours.
+  const uint32_t* c = a;
+  for (; c + 8 <= middle; c += 8, partners -= 8) {
+    add_four(c, partners);
+    add_four(c + 4, partners - 4);
   }
+  if (c < middle) add_four(c, partners);
   // The four coefficients after the middle of the set at lo + kLanes * m
   // are its middle, and full pairs for every set above it.
 #pragma GCC unroll 8
@@ -303,6 +311,18 @@ typedef uint16_t Halves __attribute__((vector_size(32)));
                    reinterpret_cast<Halves>(load(middle - 2)) * kHighWeights);
 }
 
+// Adds the pairs of the coefficients at c..c + 3 to each set's, whose
+// partners start at j for the lowest set.
+template <int kSets>
+[[gnu::target("avx2"), gnu::always_inline]] inline void add_paired_four(
+    Lanes* pairs, const uint32_t* c, const uint32_t* j) {
+  const Halves low = two_coefficients(c + 1);
+  const Halves high = two_coefficients(c + 3);
+  for (int s = 0; s < kSets; ++s) {
+    pairs[s] += four_terms(low, high, j + kLanes * s);
+  }
+}
+
 // square_sets() over the paired row.
 template <int kSets>
 [[gnu::target("avx2"), gnu::always_inline]] inline void square_counts_sets(
@@ -311,13 +331,12 @@ template <int kSets>
   Lanes pairs[kSets];
   for (int s = 0; s < kSets; ++s) pairs[s] = splat(0);
   const uint32_t* partners = pairs_row + lo;
-  for (const uint32_t* c = pairs_row; c < middle; c += 4, partners -= 4) {
-    const Halves low = two_coefficients(c + 1);
-    const Halves high = two_coefficients(c + 3);
-    for (int s = 0; s < kSets; ++s) {
-      pairs[s] += four_terms(low, high, partners + kLanes * s);
-    }
+  const uint32_t* c = pairs_row;
+  for (; c + 8 <= middle; c += 8, partners -= 8) {
+    add_paired_four<kSets>(pairs, c, partners);
+    add_paired_four<kSets>(pairs, c + 4, partners - 4);
   }
+  if (c < middle) add_paired_four<kSets>(pairs, c, partners);
 #pragma GCC unroll 8
   for (int m = 0; m < kSets; ++m) {
     const uint32_t* const c = middle + 4 * m;
