@@ -4,6 +4,7 @@
 
 #include "solver/products.h"
 
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -57,6 +58,20 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
   return (words[0] | words[1] | words[2] | words[3]) == 0;
 }
 
+// Runs add_terms(j) for each set of lanes, j = 0, kLanes, ... up to
+// `last`, four sets a round, so that the round's own steps are shared.
+template <typename AddTerms>
+[[gnu::always_inline]] inline void each_set(size_t last, AddTerms add_terms) {
+  size_t j = 0;
+  for (; j + 3 * kLanes <= last; j += 4 * kLanes) {
+    add_terms(j);
+    add_terms(j + kLanes);
+    add_terms(j + 2 * kLanes);
+    add_terms(j + 3 * kLanes);
+  }
+  for (; j <= last; j += kLanes) add_terms(j);
+}
+
 // a = a * b. The rows of a are taken eight at a time, from the top down, so
 // that each set of lanes of the result is loaded and stored once for eight
 // terms; a block of eight zero coefficients of a costs nothing. A block
@@ -81,16 +96,7 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
                          f4 * load(p - 4) + f5 * load(p - 5) +
                          f6 * load(p - 6) + f7 * load(p - 7));
     };
-    // Four sets a step share the step's own work; the rest go one by one.
-    const auto last = static_cast<size_t>(degree - i);
-    size_t j = 0;
-    for (; j + 3 * kLanes <= last; j += 4 * kLanes) {
-      add_terms(j);
-      add_terms(j + kLanes);
-      add_terms(j + 2 * kLanes);
-      add_terms(j + 3 * kLanes);
-    }
-    for (; j <= last; j += kLanes) add_terms(j);
+    each_set(static_cast<size_t>(degree - i), add_terms);
   }
 }
 
@@ -111,9 +117,10 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
       if (c[l] == 0) continue;
       const Lanes f = splat(c[l]);
       uint32_t* const out = a + i + l;
-      for (int32_t j = 0; i + l + j <= degree; j += kLanes) {
+      const auto add_terms = [&](size_t j) {
         store(out + j, load(out + j) + f * load(b + j));
-      }
+      };
+      each_set(static_cast<size_t>(degree - i - l), add_terms);
     }
   }
   const Lanes zero = splat(0);
