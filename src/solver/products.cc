@@ -113,8 +113,9 @@ template <typename AddTerms>
     if (lanes_are_zero(a + i)) continue;
     const Lanes c = load(a + i);
     store(a + i, splat(0));
+    // The places past `degree` may hold anything, and feed no place up to it.
     for (int32_t l = kLanes - 1; l >= 0; --l) {
-      if (c[l] == 0) continue;
+      if (c[l] == 0 || i + l > degree) continue;
       const Lanes f = splat(c[l]);
       uint32_t* const out = a + i + l;
       const auto add_terms = [&](size_t j) {
