@@ -145,6 +145,7 @@ bool read_long_digit_line(TextFile& f, int32_t* value) {
 // is anything else.
 int cut_line_digits(const TextFile& f) {
   const int left = f.end - f.position;
+  if (left > kMaxCutDigits + 1) return -1;
   const uint8_t* const p = f.buffer + f.position;
   int digits = 0;
   while (digits < left && digits < kMaxCutDigits && decimal_digit(p[digits]) >= 0) {
@@ -255,14 +256,14 @@ int32_t read_line_number(TextFile& f) {
 
   // The usual line takes the short road, apart from the general one, so
   // that it stays short; so does the usual line that the end of a block
-  // cuts, once the next block is behind it.
+  // cuts, once the next block is behind it. The driver reads a line here
+  // mostly where the buffer ends, so that comes first.
   int32_t value = 0;
-  if (read_short_digit_line(f, &value)) return value;
   const int cut_digits = cut_line_digits(f);
-  if (cut_digits >= 0) {
-    if (!read_behind_cut_line(f, cut_digits, &value)) return value;
-    if (read_short_digit_line(f, &value)) return value;
+  if (cut_digits >= 0 && !read_behind_cut_line(f, cut_digits, &value)) {
+    return value;
   }
+  if (read_short_digit_line(f, &value)) return value;
   if (read_long_digit_line(f, &value)) return value;
   return read_line_number_in_general(f);
 }
