@@ -230,7 +230,7 @@ template <int kSets>
 // a = a * a, from the top down, kSquareSets sets of lanes at a time while
 // they last, and then one at a time.
 [[gnu::always_inline]] inline void square_body(uint32_t* a, int32_t degree) {
-  constexpr int kSquareSets = 4;
+  constexpr int kSquareSets = 6;
   constexpr int32_t kSpan = kLanes * (kSquareSets - 1);
   int32_t top = degree & ~(kLanes - 1);  // the highest set not yet built
   for (; top >= kSpan; top -= kLanes * kSquareSets) {
