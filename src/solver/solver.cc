@@ -103,7 +103,7 @@ void read_problem(SolverState& s, TextFile& in) {
     add_item(s, t);
   };
   for (int32_t left = s.item_count; left > 0;) {
-    int32_t n = read_buffered_lines(in, left, take);
+    int32_t n = read_buffered_lines(in, left, kMaxSum, take);
     if (n == 0) {
       take(read_checked(in, kPlaceReadItem));
       n = 1;

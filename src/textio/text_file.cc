@@ -117,7 +117,7 @@ void open_text_file(TextFile& f, const char* name,
                                                          int32_t* value) {
   uint32_t v = 0;
   const int length = short_digit_line(f.buffer + f.position, &v);
-  if (length == 0) return false;
+  if (length == 0 || v > kMaxShortValue) return false;
   f.position = static_cast<uint16_t>(f.position + length);
   *value = static_cast<int32_t>(v);
   return true;

@@ -22,6 +22,9 @@ namespace tovik {
 inline constexpr int kBufferSize = 128;
 inline constexpr int kMaxTokenLength = 32;
 
+// The largest number of a short line: four digits.
+inline constexpr uint32_t kMaxShortValue = 9999;
+
 inline constexpr uint16_t kModeClosed = 0xD7B0;
 inline constexpr uint16_t kModeInput = 0xD7B1;
 inline constexpr uint16_t kModeOutput = 0xD7B2;
@@ -69,8 +72,11 @@ void open_files(TextFile& in, TextFile& out);
 // nothing and gives 0 when an error is already pending.
 int32_t read_line_number(TextFile& f);
 
-// Gives the length of the line at p when it is a run of 1 to 4 decimal
+// Gives the length of the line at p when it is a run of up to 4 decimal
 // digits and a CR LF, with its number in *value, and 0 for any other line.
+// A line of no digits gives a value above kMaxShortValue, which no four
+// digits make, so that a caller that bounds the values rejects it with
+// the same test.
 //
 // The digits are taken from one load of eight bytes (SWAR): in its first
 // four the digits become 0 to 9, a byte that is no digit shows in its high
@@ -101,11 +107,14 @@ int32_t read_line_number(TextFile& f);
       static_cast<uint32_t>(__builtin_ctzll(no_digit | uint64_t{1} << 32)) >> 3;
   uint16_t end;
   memcpy(&end, p + n, sizeof end);
-  if (n == 0 || end != kCrLf) return 0;
+  if (end != kCrLf) return 0;
   // The digits move to the top, so that the missing ones count as leading
   // zeros; what follows them falls out. Each byte that stays is a digit
-  // from 0 to 9, so the pairs need no mask before they are added up.
-  uint32_t v = static_cast<uint32_t>((uint64_t{digits} << 32) >> (8 * n));
+  // from 0 to 9, so the pairs need no mask before they are added up. The
+  // byte 0xFF below them falls out too, unless there are none: then it is
+  // all there is, and it adds up to 24,600.
+  uint32_t v =
+      static_cast<uint32_t>((uint64_t{digits} << 32 | 0xFF) >> (8 * n));
   v = ((v * (10 << 8 | 1)) >> 8) & 0x00FF00FFu;
   v = (v * (100 << 16 | 1)) >> 16;
   *value = v;
@@ -113,20 +122,22 @@ int32_t read_line_number(TextFile& f);
 }
 
 // Reads numbers as read_line_number() would, handing each to `take`, but
-// only from lines of one to four digits and a CR LF that the buffer
-// already holds: gives how many it read, and stops at the first other
-// line, at the end of the buffered bytes, or after `most`. So it never
-// reads the file and never fails; read_line_number() takes whatever it
-// leaves. Gives 0 when an error is pending or `f` is not open for input.
-// `take` may stop the program, and must not touch `f`.
+// only numbers up to `largest` on lines of one to four digits and a CR LF
+// that the buffer already holds: gives how many it read, and stops at the
+// first other line, at the end of the buffered bytes, or after `most`. So
+// it never reads the file and never fails; read_line_number() takes
+// whatever it leaves. Gives 0 when an error is pending or `f` is not open
+// for input. `take` may stop the program, and must not touch `f`; it may
+// count on the bound, which then costs it nothing.
+// REQUIRES: largest <= kMaxShortValue.
 template <typename Take>
-int read_buffered_lines(TextFile& f, int most, Take take) {
+int read_buffered_lines(TextFile& f, int most, uint32_t largest, Take take) {
   if (pending_error() != 0 || f.mode != kModeInput || most <= 0) return 0;
   // The place in the buffer stays a local, which `take` cannot touch.
   const uint8_t* p = f.buffer + f.position;
   int left = most;
   for (uint32_t value = 0, length;
-       (length = short_digit_line(p, &value)) != 0;) {
+       (length = short_digit_line(p, &value)) != 0 && value <= largest;) {
     p += length;
     take(static_cast<int32_t>(value));
     if (--left == 0) break;

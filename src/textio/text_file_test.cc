@@ -27,10 +27,12 @@ class TextFileTest : public tovik_testing::FolderTest {
  protected:
   // Reads `count` numbers from a file holding `bytes`, stopping early when an
   // error becomes pending. With `batch` above 0 it reads as the driver reads
-  // its items: as many buffered short lines as it may, at most `batch` at a
-  // time, and one number on its own where they stop.
+  // its items: as many buffered short lines of numbers up to `largest` as it
+  // may, at most `batch` at a time, and one number on its own where they
+  // stop.
   std::vector<int32_t> read_numbers(const std::string& bytes, int count,
-                                    int batch = 0) {
+                                    int batch = 0,
+                                    uint32_t largest = kMaxShortValue) {
     std::ofstream(path("in"), std::ios::binary) << bytes;
     TextFile f{};
     open_input(f, path("in").c_str());
@@ -38,9 +40,10 @@ class TextFileTest : public tovik_testing::FolderTest {
     std::vector<int32_t> values;
     while (static_cast<int>(values.size()) < count && pending_error() == 0) {
       const int most = std::min(batch, count - static_cast<int>(values.size()));
-      if (batch == 0 || read_buffered_lines(f, most, [&](int32_t value) {
-                          values.push_back(value);
-                        }) == 0) {
+      if (batch == 0 ||
+          read_buffered_lines(f, most, largest, [&](int32_t value) {
+            values.push_back(value);
+          }) == 0) {
         values.push_back(read_line_number(f));
       }
     }
@@ -266,10 +269,16 @@ TEST_F(TextFileTest, ReadsRandomLinesAsTheRulesSay) {
     int error = 0;
     const std::vector<int32_t> expected =
         read_by_the_rules(bytes, count, &error);
-    for (const int batch : {0, 1 + below(30)}) {
+    // In batches the short lines stop at a bound too: the largest short
+    // number, or one that some of them pass.
+    const int batch = 1 + below(30);
+    for (const auto& [batch_size, largest] :
+         {std::pair{0, kMaxShortValue}, std::pair{batch, kMaxShortValue},
+          std::pair{batch, 500u}}) {
       SCOPED_TRACE("round " + std::to_string(round) + ", batch " +
-                   std::to_string(batch));
-      EXPECT_EQ(read_numbers(bytes, count, batch), expected);
+                   std::to_string(batch_size) + " up to " +
+                   std::to_string(largest));
+      EXPECT_EQ(read_numbers(bytes, count, batch_size, largest), expected);
       EXPECT_EQ(pending_error(), error);
       clear_pending_error();
     }
@@ -383,7 +392,7 @@ TEST_F(TextFileTest, KeepsItsRulesOutsideTheFixedOrder) {
     TextFile out{};
     out.mode = kModeOutput;
     memcpy(out.buffer, "7\r\n", 4);
-    EXPECT_EQ(read_buffered_lines(out, 5, take), 0);
+    EXPECT_EQ(read_buffered_lines(out, 5, kMaxShortValue, take), 0);
     EXPECT_EQ(taken, 0);
     EXPECT_EQ(pending_error(), 0);
   }
@@ -394,10 +403,10 @@ TEST_F(TextFileTest, KeepsItsRulesOutsideTheFixedOrder) {
     open_input(in, path("in").c_str());
     EXPECT_EQ(read_line_number(in), 1);  // the rest is buffered now
     set_pending_error(106);
-    EXPECT_EQ(read_buffered_lines(in, 5, take), 0);
+    EXPECT_EQ(read_buffered_lines(in, 5, kMaxShortValue, take), 0);
     EXPECT_EQ(taken, 0);
     clear_pending_error();
-    EXPECT_EQ(read_buffered_lines(in, 5, take), 1);
+    EXPECT_EQ(read_buffered_lines(in, 5, kMaxShortValue, take), 1);
     EXPECT_EQ(taken, 1);
     close_file(in);
   }
