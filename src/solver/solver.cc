@@ -66,9 +66,11 @@ void settle_items(SolverState& s) {
   const int32_t top = s.target < kMaxSum ? s.target : kMaxSum;
   // Every mark here is still kAbsent, so a choice, which vectorises, does
   // what a branch would.
+  // Up to kLastUnmarkedValue, the marks lie in order from that of 0.
   const int32_t last_marked = top < kLastUnmarkedValue ? top : kLastUnmarkedValue;
+  int16_t* const marks = &mark_of(s, 0);
   for (int32_t v = 0; v <= last_marked; ++v) {
-    mark_of(s, v) = items[v] != 0 ? static_cast<int16_t>(v) : kAbsent;
+    marks[v] = items[v] != 0 ? static_cast<int16_t>(v) : kAbsent;
   }
   // An item above kMaxSum that is usable is the cap already; otherwise the
   // cap is the largest value up to the target that an item has.
@@ -163,22 +165,26 @@ int32_t count_ways(SolverState& s, int32_t picks, int32_t sum) {
   // cap fits, so there the edges are at most a rise and a fall.
   const int32_t last_marked =
       sum < kLastUnmarkedValue ? sum : kLastUnmarkedValue;
-  // Each edge is a difference of neighbours; nothing fits below 0, where
-  // the mark of -1 is kAbsent. Taken from the marks alone, the edges
-  // vectorise.
-  const int32_t cap = s.cap;
-  const auto fits = [&s, cap](int32_t rest) {
-    return static_cast<uint32_t>(rest <= cap) &
-           static_cast<uint32_t>(mark_of(s, rest) != kAbsent);
-  };
-  for (int32_t rest = 0; rest <= last_marked; ++rest) {
-    counts[rest] = fits(rest) - fits(rest - 1);
+  // Each edge is a difference of neighbours. Up to the cap the marks alone
+  // decide, and lie in order from that of -1, which is kAbsent, so that
+  // the loop over them vectorises; past the cap nothing fits.
+  const int32_t last_fitting = last_marked < s.cap ? last_marked : s.cap;
+  const int16_t* const marks = &mark_of(s, 0);
+  for (int32_t rest = 0; rest <= last_fitting; ++rest) {
+    counts[rest] = static_cast<uint32_t>(marks[rest] != kAbsent) -
+                   static_cast<uint32_t>(marks[rest - 1] != kAbsent);
+  }
+  if (last_fitting < last_marked) {
+    clear(counts + last_fitting + 1, last_marked - last_fitting - 1);
+    counts[last_fitting + 1] =
+        0u - static_cast<uint32_t>(marks[last_fitting] != kAbsent);
   }
   if (sum > kLastUnmarkedValue) {
     clear(counts + kLastUnmarkedValue + 1, sum - kLastUnmarkedValue - 1);
     const bool fits_above = last_pick_fits(s, kLastUnmarkedValue + 1);
     counts[kLastUnmarkedValue + 1] =
-        static_cast<uint32_t>(fits_above) - fits(kLastUnmarkedValue);
+        static_cast<uint32_t>(fits_above) -
+        static_cast<uint32_t>(last_pick_fits(s, kLastUnmarkedValue));
     if (fits_above && s.cap < sum) counts[s.cap + 1] = 0u - 1u;
   }
 
