@@ -50,12 +50,15 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
   return __builtin_shufflevector(first, first, 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
-// Whether a[i..i + kLanes - 1] are all zero: four 64-bit loads, where the
-// lanes of a vector would be taken out one by one.
-[[gnu::always_inline]] inline bool lanes_are_zero(const uint32_t* a) {
-  uint64_t words[kLanes / 2];
-  memcpy(words, a, sizeof words);
-  return (words[0] | words[1] | words[2] | words[3]) == 0;
+// Whether all lanes of v are zero: the halves folded onto each other
+// twice, in 64-bit lanes, and one of them tested, where taking the lanes
+// out one by one costs a step each.
+[[gnu::always_inline]] inline bool lanes_are_zero(Lanes v) {
+  typedef uint64_t Words __attribute__((vector_size(32)));
+  Words w = reinterpret_cast<Words>(v);
+  w |= __builtin_shufflevector(w, w, 2, 3, 0, 1);
+  w |= __builtin_shufflevector(w, w, 1, 0, 3, 2);
+  return w[0] == 0;
 }
 
 // Runs add_terms(j) for each set of lanes, j = 0, kLanes, ... up to
@@ -82,8 +85,8 @@ template <typename AddTerms>
 [[gnu::always_inline]] inline void multiply_body(uint32_t* a, const uint32_t* b,
                                                  int32_t degree) {
   for (int32_t i = degree & ~(kLanes - 1); i >= 0; i -= kLanes) {
-    if (lanes_are_zero(a + i)) continue;
     const Lanes c = load(a + i);
+    if (lanes_are_zero(c)) continue;
     store(a + i, splat(0));
     const Lanes f0 = splat(c[0]), f1 = splat(c[1]), f2 = splat(c[2]);
     const Lanes f3 = splat(c[3]), f4 = splat(c[4]), f5 = splat(c[5]);
@@ -110,8 +113,8 @@ template <typename AddTerms>
                                                           const uint32_t* b,
                                                           int32_t degree) {
   for (int32_t i = degree & ~(kLanes - 1); i >= 0; i -= kLanes) {
-    if (lanes_are_zero(a + i)) continue;
     const Lanes c = load(a + i);
+    if (lanes_are_zero(c)) continue;
     store(a + i, splat(0));
     // The places past `degree` may hold anything, and feed no place up to it.
     for (int32_t l = kLanes - 1; l >= 0; --l) {

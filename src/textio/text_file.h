@@ -135,12 +135,28 @@ int read_buffered_lines(TextFile& f, int most, uint32_t largest, Take take) {
   if (pending_error() != 0 || f.mode != kModeInput || most <= 0) return 0;
   // The place in the buffer stays a local, which `take` cannot touch.
   const uint8_t* p = f.buffer + f.position;
-  int left = most;
-  for (uint32_t value = 0, length;
-       (length = short_digit_line(p, &value)) != 0 && value <= largest;) {
+  const auto take_line = [&p, largest, &take] {
+    uint32_t value = 0;
+    const int length = short_digit_line(p, &value);
+    if (length == 0 || value > largest) return false;
     p += length;
     take(static_cast<int32_t>(value));
-    if (--left == 0) break;
+    return true;
+  };
+  // Two lines a round, so that the count of those left is kept once for
+  // both.
+  int left = most;
+  for (;;) {
+    if (left < 2) {
+      if (left == 1 && take_line()) left = 0;
+      break;
+    }
+    if (!take_line()) break;
+    if (!take_line()) {
+      --left;
+      break;
+    }
+    left -= 2;
   }
   f.position = static_cast<uint16_t>(p - f.buffer);
   return most - left;
