@@ -77,16 +77,16 @@ template <typename AddTerms>
 
 // a = a * b. The rows of a are taken eight at a time, from the top down, so
 // that each set of lanes of the result is loaded and stored once for eight
-// terms; a block of eight zero coefficients of a costs nothing. A block
-// takes its coefficients out of a before it adds its terms, which land at
-// its own places and above; the blocks below it have not been touched yet.
-// Below 0, b holds zeros.
+// terms. A block takes its coefficients out of a before it adds its terms,
+// which land at its own places and above; the blocks below it have not
+// been touched yet. Below 0, b holds zeros. The counts that this takes
+// are dense, so a block of zeros gets no test of its own (the product by
+// the edges, which are mostly zeros, has one).
 // REQUIRES: a is not b.
 [[gnu::always_inline]] inline void multiply_body(uint32_t* a, const uint32_t* b,
                                                  int32_t degree) {
   for (int32_t i = degree & ~(kLanes - 1); i >= 0; i -= kLanes) {
     const Lanes c = load(a + i);
-    if (lanes_are_zero(c)) continue;
     store(a + i, splat(0));
     const Lanes f0 = splat(c[0]), f1 = splat(c[1]), f2 = splat(c[2]);
     const Lanes f3 = splat(c[3]), f4 = splat(c[4]), f5 = splat(c[5]);
