@@ -61,16 +61,24 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
   return w[0] == 0;
 }
 
+// How far the kernels unroll. The AVX2 version builds six sets of lanes of
+// a square at once, and takes four sets of a product a round, so that the
+// round's own steps are shared. The baseline keeps to two and one: on x86
+// each of its 32-bit multiplications takes several instructions, and the
+// wide form would triple the program's code for a version that a processor
+// with AVX2 never runs.
+inline constexpr int kWideSquareSets = 6;
+inline constexpr int kWideRound = 4;
+inline constexpr int kNarrowSquareSets = 2;
+inline constexpr int kNarrowRound = 1;
+
 // Runs add_terms(j) for each set of lanes, j = 0, kLanes, ... up to
-// `last`, four sets a round, so that the round's own steps are shared.
-template <typename AddTerms>
+// `last`, kRound sets a round.
+template <int kRound, typename AddTerms>
 [[gnu::always_inline]] inline void each_set(size_t last, AddTerms add_terms) {
   size_t j = 0;
-  for (; j + 3 * kLanes <= last; j += 4 * kLanes) {
-    add_terms(j);
-    add_terms(j + kLanes);
-    add_terms(j + 2 * kLanes);
-    add_terms(j + 3 * kLanes);
+  for (; j + (kRound - 1) * kLanes <= last; j += kRound * kLanes) {
+    for (int r = 0; r < kRound; ++r) add_terms(j + r * kLanes);
   }
   for (; j <= last; j += kLanes) add_terms(j);
 }
@@ -83,6 +91,7 @@ template <typename AddTerms>
 // are dense, so a block of zeros gets no test of its own (the product by
 // the edges, which are mostly zeros, has one).
 // REQUIRES: a is not b.
+template <int kRound>
 [[gnu::always_inline]] inline void multiply_body(uint32_t* a, const uint32_t* b,
                                                  int32_t degree) {
   for (int32_t i = degree & ~(kLanes - 1); i >= 0; i -= kLanes) {
@@ -99,7 +108,7 @@ template <typename AddTerms>
                          f4 * load(p - 4) + f5 * load(p - 5) +
                          f6 * load(p - 6) + f7 * load(p - 7));
     };
-    each_set(static_cast<size_t>(degree - i), add_terms);
+    each_set<kRound>(static_cast<size_t>(degree - i), add_terms);
   }
 }
 
@@ -109,6 +118,7 @@ template <typename AddTerms>
 // multiply_body() works, and the running sum eight lanes at a time: within
 // the lanes by three shifted additions, then the total of all before them.
 // REQUIRES: a is not b.
+template <int kRound>
 [[gnu::always_inline]] inline void multiply_by_edges_body(uint32_t* a,
                                                           const uint32_t* b,
                                                           int32_t degree) {
@@ -124,7 +134,7 @@ template <typename AddTerms>
       const auto add_terms = [&](size_t j) {
         store(out + j, load(out + j) + f * load(b + j));
       };
-      each_set(static_cast<size_t>(degree - i - l), add_terms);
+      each_set<kRound>(static_cast<size_t>(degree - i - l), add_terms);
     }
   }
   const Lanes zero = splat(0);
@@ -232,8 +242,8 @@ template <int kSets>
 
 // a = a * a, from the top down, kSquareSets sets of lanes at a time while
 // they last, and then one at a time.
+template <int kSquareSets>
 [[gnu::always_inline]] inline void square_body(uint32_t* a, int32_t degree) {
-  constexpr int kSquareSets = 6;
   constexpr int32_t kSpan = kLanes * (kSquareSets - 1);
   int32_t top = degree & ~(kLanes - 1);  // the highest set not yet built
   for (; top >= kSpan; top -= kLanes * kSquareSets) {
@@ -258,15 +268,15 @@ template <int kSets>
 #ifdef TOVIK_AVX2_PRODUCTS
 [[gnu::target("avx2")]] void multiply_avx2(uint32_t* a, const uint32_t* b,
                                            int32_t degree) {
-  multiply_body(a, b, degree);
+  multiply_body<kWideRound>(a, b, degree);
 }
 [[gnu::target("avx2")]] void square_avx2(uint32_t* a, int32_t degree) {
-  square_body(a, degree);
+  square_body<kWideSquareSets>(a, degree);
 }
 [[gnu::target("avx2")]] void multiply_by_edges_avx2(uint32_t* a,
                                                     const uint32_t* b,
                                                     int32_t degree) {
-  multiply_by_edges_body(a, b, degree);
+  multiply_by_edges_body<kWideRound>(a, b, degree);
 }
 [[gnu::target("avx2")]] uint32_t top_coefficient_avx2(const uint32_t* a,
                                                       const uint32_t* b,
@@ -434,14 +444,14 @@ void multiply(uint32_t* a, const uint32_t* b, int32_t degree) {
 #ifdef TOVIK_AVX2_PRODUCTS
   if (runs_avx2()) return multiply_avx2(a, b, degree);
 #endif
-  multiply_body(a, b, degree);
+  multiply_body<kNarrowRound>(a, b, degree);
 }
 
 void square(uint32_t* a, int32_t degree) {
 #ifdef TOVIK_AVX2_PRODUCTS
   if (runs_avx2()) return square_avx2(a, degree);
 #endif
-  square_body(a, degree);
+  square_body<kNarrowSquareSets>(a, degree);
 }
 
 void square_counts(uint32_t* a, int32_t degree) {
@@ -455,7 +465,7 @@ void multiply_by_edges(uint32_t* a, const uint32_t* b, int32_t degree) {
 #ifdef TOVIK_AVX2_PRODUCTS
   if (runs_avx2()) return multiply_by_edges_avx2(a, b, degree);
 #endif
-  multiply_by_edges_body(a, b, degree);
+  multiply_by_edges_body<kNarrowRound>(a, b, degree);
 }
 
 uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree) {
