@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     int status = 0;
     waitpid(pid, &status, 0);
     long long one, seven, rest;
-    if (n <= 0 || std::sscanf(text, "%lld %lld %lld", &one, &seven, &rest) != 3) {
+    if (n <= 0 ||
+        std::sscanf(text, "%lld %lld %lld", &one, &seven, &rest) != 3) {
       std::fprintf(stderr, "cpuid_cost: a run gave no figures\n");
       return 1;
     }

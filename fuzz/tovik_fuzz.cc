@@ -41,7 +41,8 @@ int read_everything() {
   for (size_t i = 0; i <= g_input_size / 2 + 1 && tovik::pending_error() == 0;
        ++i) {
     tovik::read_line_number(in);
-    require(in.position <= in.end && in.end <= tovik::kCarryRoom + tovik::kBufferSize,
+    require(in.position <= in.end &&
+                in.end <= tovik::kCarryRoom + tovik::kBufferSize,
             "the buffer stays in bounds");
   }
   tovik::close_file(in);

@@ -286,9 +286,10 @@ TEST(PlatformFaults, ReadsAfterALineThatABlockCuts) {
   for (const auto& c : cases) {
     const std::string end = c.end_of_block;
     const std::string head = "2\r\n3\r\n2\r\n1";
-    const std::string input =
-        head + std::string(kBlock - head.size() - 2 - end.size(), ' ') +
-        "\r\n" + end + c.then;
+    std::string input = head;
+    input.append(kBlock - head.size() - 2 - end.size(), ' ');
+    input += "\r\n" + end;
+    input += c.then;
     Fault fault = failure(c.struck, EIO);
     fault.later_read_error = ENXIO;
     const tovik_testing::RunResult r = run_with_fault(input, fault);
@@ -307,9 +308,9 @@ TEST(PlatformFaults, ShortReadsReadTheSameNumbers) {
   // Lines of every length and end that the reader takes apart.
   std::string mixed = "3\r\n20\r\n16\r\n";
   for (const char* line :
-       {"1\r\n", "2\r", "\n3\r\n", "\r\n4\r\n", " 5\r\n", "6 x\r\n",
-        "0007\r\n", "00008\r\n", "9\r\r\n", "$A\r\n", "11\r\n", "12\r",
-        "13\r\n", "14\r\n", "+15\r\n", "16\r\n", "17"}) {
+       {"1\r\n", "2\r", "\n3\r\n", "\r\n4\r\n", " 5\r\n", "6 x\r\n", "0007\r\n",
+        "00008\r\n", "9\r\r\n", "$A\r\n", "11\r\n", "12\r", "13\r\n", "14\r\n",
+        "+15\r\n", "16\r\n", "17"}) {
     mixed += line;
   }
   // The largest problem: 1000 items of up to three digits.

@@ -76,11 +76,12 @@ inline constexpr int kNarrowRound = 1;
 // `last`, kRound sets a round.
 template <int kRound, typename AddTerms>
 [[gnu::always_inline]] inline void each_set(size_t last, AddTerms add_terms) {
+  constexpr size_t kStep = kLanes;
   size_t j = 0;
-  for (; j + (kRound - 1) * kLanes <= last; j += kRound * kLanes) {
-    for (int r = 0; r < kRound; ++r) add_terms(j + r * kLanes);
+  for (; j + (kRound - 1) * kStep <= last; j += kRound * kStep) {
+    for (size_t r = 0; r < kRound; ++r) add_terms(j + r * kStep);
   }
-  for (; j <= last; j += kLanes) add_terms(j);
+  for (; j <= last; j += kStep) add_terms(j);
 }
 
 // a = a * b. The rows of a are taken eight at a time, from the top down, so
@@ -211,7 +212,7 @@ template <int kSets>
   const auto add_four = [&](const uint32_t* c, const uint32_t* j) {
     const Lanes c0 = splat(c[0]), c1 = splat(c[1]);
     const Lanes c2 = splat(c[2]), c3 = splat(c[3]);
-    for (int s = 0; s < kSets; ++s) {
+    for (ptrdiff_t s = 0; s < kSets; ++s) {
       const uint32_t* const js = j + kLanes * s;
       pairs[s] += c0 * load(js) + c1 * load(js - 1) + c2 * load(js - 2) +
                   c3 * load(js - 3);
@@ -225,19 +226,21 @@ template <int kSets>
     add_four(c + 4, partners - 4);
   }
   if (c < middle) add_four(c, partners);
-  // The four coefficients after the middle of the set at lo + kLanes * m
-  // are its middle, and full pairs for every set above it.
+    // The four coefficients after the middle of the set at lo + kLanes * m
+    // are its middle, and full pairs for every set above it.
 #pragma GCC unroll 8
-  for (int m = 0; m < kSets; ++m) {
+  for (ptrdiff_t m = 0; m < kSets; ++m) {
     const uint32_t* const c = middle + 4 * m;
 #pragma GCC unroll 8
-    for (int s = m + 1; s < kSets; ++s) {
+    for (ptrdiff_t s = m + 1; s < kSets; ++s) {
       const uint32_t* const j = middle + kLanes * s - 4 * m;
       for (int d = 0; d < 4; ++d) pairs[s] += splat(c[d]) * load(j - d);
     }
     pairs[m] += pairs[m] + middle_terms(c);
   }
-  for (int s = kSets - 1; s >= 0; --s) store(a + lo + kLanes * s, pairs[s]);
+  for (ptrdiff_t s = kSets - 1; s >= 0; --s) {
+    store(a + lo + kLanes * s, pairs[s]);
+  }
 }
 
 // a = a * a, from the top down, kSquareSets sets of lanes at a time while
@@ -300,8 +303,8 @@ typedef uint16_t Halves __attribute__((vector_size(32)));
 [[gnu::target("avx2"), gnu::always_inline]] inline Halves two_coefficients(
     const uint32_t* pair) {
   const Halves h = reinterpret_cast<Halves>(splat(*pair));
-  return __builtin_shufflevector(h, h, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10,
-                                 13, 12, 15, 14);
+  return __builtin_shufflevector(h, h, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13,
+                                 12, 15, 14);
 }
 
 // Lane l: x's low half times y's low half plus the high halves' product.
@@ -339,7 +342,7 @@ template <int kSets>
     Lanes* pairs, const uint32_t* c, const uint32_t* j) {
   const Halves low = two_coefficients(c + 1);
   const Halves high = two_coefficients(c + 3);
-  for (int s = 0; s < kSets; ++s) {
+  for (ptrdiff_t s = 0; s < kSets; ++s) {
     pairs[s] += four_terms(low, high, j + kLanes * s);
   }
 }
@@ -359,17 +362,17 @@ template <int kSets>
   }
   if (c < middle) add_paired_four<kSets>(pairs, c, partners);
 #pragma GCC unroll 8
-  for (int m = 0; m < kSets; ++m) {
+  for (ptrdiff_t m = 0; m < kSets; ++m) {
     const uint32_t* const c = middle + 4 * m;
     const Halves low = two_coefficients(c + 1);
     const Halves high = two_coefficients(c + 3);
 #pragma GCC unroll 8
-    for (int s = m + 1; s < kSets; ++s) {
+    for (ptrdiff_t s = m + 1; s < kSets; ++s) {
       pairs[s] += four_terms(low, high, middle + kLanes * s - 4 * m);
     }
     pairs[m] += pairs[m] + paired_middle_terms(low, high, c);
   }
-  for (int s = kSets - 1; s >= 0; --s) {
+  for (ptrdiff_t s = kSets - 1; s >= 0; --s) {
     store(pairs_row + lo + kLanes * s, pairs[s]);
   }
 }

@@ -73,7 +73,8 @@ TEST_P(ProductsTest, MatchTheSchoolbookProduct) {
           if (random() % 16 != 0) edges.at0()[k] = 0;
         }
       }
-      std::vector<uint32_t> running = schoolbook(edges.at0(), b_copy.at0(), degree);
+      std::vector<uint32_t> running =
+          schoolbook(edges.at0(), b_copy.at0(), degree);
       for (int32_t k = 1; k <= degree; ++k) running[k] += running[k - 1];
       multiply_by_edges(edges.at0(), b_copy.at0(), degree);
       EXPECT_EQ(std::vector<uint32_t>(edges.at0(), edges.at0() + degree + 1),

@@ -67,7 +67,8 @@ void settle_items(SolverState& s) {
   // Every mark here is still kAbsent, so a choice, which vectorises, does
   // what a branch would.
   // Up to kLastUnmarkedValue, the marks lie in order from that of 0.
-  const int32_t last_marked = top < kLastUnmarkedValue ? top : kLastUnmarkedValue;
+  const int32_t last_marked =
+      top < kLastUnmarkedValue ? top : kLastUnmarkedValue;
   int16_t* const marks = &mark_of(s, 0);
   for (int32_t v = 0; v <= last_marked; ++v) {
     marks[v] = items[v] != 0 ? static_cast<int16_t>(v) : kAbsent;

@@ -20,7 +20,8 @@ constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kBlank = 0x20;
 constexpr int kMaxShortDigits = 9;
 constexpr int kMaxCutDigits = 4;
-static_assert(kMaxCutDigits + 1 <= kCarryRoom, "a cut line fits before a block");
+static_assert(kMaxCutDigits + 1 <= kCarryRoom,
+              "a cut line fits before a block");
 
 // Empties the input buffer and fills it from the file. Gives false at the end
 // of the file and after a failed read, which becomes the pending error, so
@@ -148,7 +149,8 @@ int cut_line_digits(const TextFile& f) {
   if (left > kMaxCutDigits + 1) return -1;
   const uint8_t* const p = f.buffer + f.position;
   int digits = 0;
-  while (digits < left && digits < kMaxCutDigits && decimal_digit(p[digits]) >= 0) {
+  while (digits < left && digits < kMaxCutDigits &&
+         decimal_digit(p[digits]) >= 0) {
     ++digits;
   }
   if (left == 0 || (digits > 0 && (digits == left ||

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/folder_test.h"
@@ -290,10 +291,9 @@ TEST_F(TextFileTest, ReadsRandomLinesAsTheRulesSay) {
 // the same numbers as the rules, whichever road it takes across the cut.
 TEST_F(TextFileTest, ReadsEveryCutLineAsTheRulesSay) {
   constexpr size_t kBlock = 128;  // the size of each read
-  static const char* const kLines[] = {"7",   "12",   "123", "1234",
-                                       "12345", "123456789", " 12", "1x",
-                                       "+12", ""};
-  static const char* const kEnds[] = {"\r\n", "\r",  "\r\r\n", " \r\n",
+  static const char* const kLines[] = {
+      "7", "12", "123", "1234", "12345", "123456789", " 12", "1x", "+12", ""};
+  static const char* const kEnds[] = {"\r\n", "\r",   "\r\r\n", " \r\n",
                                       "\n",   "\x1a", ""};
   for (const char* line : kLines) {
     for (const char* end : kEnds) {
@@ -304,10 +304,12 @@ TEST_F(TextFileTest, ReadsEveryCutLineAsTheRulesSay) {
         bytes.append(kBlock - cut - 3, ' ');
         bytes += "\r\n" + whole + "5\r\n6\r\n";
         int error = 0;
-        const std::vector<int32_t> expected = read_by_the_rules(bytes, 4, &error);
+        const std::vector<int32_t> expected =
+            read_by_the_rules(bytes, 4, &error);
         for (const int batch : {0, 3}) {
           SCOPED_TRACE("line \"" + whole + "\" cut after " +
-                       std::to_string(cut) + ", batch " + std::to_string(batch));
+                       std::to_string(cut) + ", batch " +
+                       std::to_string(batch));
           EXPECT_EQ(read_numbers(bytes, 4, batch), expected);
           EXPECT_EQ(pending_error(), error);
           clear_pending_error();
