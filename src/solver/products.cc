@@ -294,6 +294,25 @@ template <int kSquareSets>
 // keep each product, each pair's sum and each doubled count exact.
 typedef uint16_t Halves __attribute__((vector_size(32)));
 
+// load(), store() and splat() for the functions compiled for AVX2 alone:
+// those pass their lanes in AVX registers, which Clang will not pass to a
+// function compiled for the baseline.
+[[gnu::target("avx2"), gnu::always_inline]] inline Lanes load_avx2(
+    const uint32_t* p) {
+  Lanes v;
+  memcpy(&v, p, sizeof v);
+  return v;
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline void store_avx2(uint32_t* p,
+                                                                   Lanes v) {
+  memcpy(p, &v, sizeof v);
+}
+[[gnu::target("avx2"), gnu::always_inline]] inline Lanes splat_avx2(
+    uint32_t v) {
+  const Lanes first = {v};
+  return __builtin_shufflevector(first, first, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
 // The row is first paired: place j holds a[j] in its low half and a[j - 1]
 // in its high one. The partners of a[i] and a[i + 1] for the lanes at n
 // are then pairs[n - i], read as one load.
@@ -302,7 +321,7 @@ typedef uint16_t Halves __attribute__((vector_size(32)));
 // holds them the other way round.
 [[gnu::target("avx2"), gnu::always_inline]] inline Halves two_coefficients(
     const uint32_t* pair) {
-  const Halves h = reinterpret_cast<Halves>(splat(*pair));
+  const Halves h = reinterpret_cast<Halves>(splat_avx2(*pair));
   return __builtin_shufflevector(h, h, 1, 0, 3, 2, 5, 4, 7, 6, 9, 8, 11, 10, 13,
                                  12, 15, 14);
 }
@@ -318,8 +337,8 @@ typedef uint16_t Halves __attribute__((vector_size(32)));
 // partners for the lanes at `partners` + i, which is pairs + n.
 [[gnu::target("avx2"), gnu::always_inline]] inline Lanes four_terms(
     Halves low, Halves high, const uint32_t* partners) {
-  return two_terms(low, reinterpret_cast<Halves>(load(partners))) +
-         two_terms(high, reinterpret_cast<Halves>(load(partners - 2)));
+  return two_terms(low, reinterpret_cast<Halves>(load_avx2(partners))) +
+         two_terms(high, reinterpret_cast<Halves>(load_avx2(partners - 2)));
 }
 
 // middle_terms() for the paired row, two coefficients a step: the weights
@@ -330,9 +349,10 @@ typedef uint16_t Halves __attribute__((vector_size(32)));
                                          2, 2, 2, 2, 2, 2, 2, 2};
   static constexpr Halves kHighWeights = {0, 0, 0, 0, 0, 0, 0, 0,
                                           1, 0, 2, 0, 2, 1, 2, 2};
-  return two_terms(low, reinterpret_cast<Halves>(load(middle)) * kLowWeights) +
-         two_terms(high,
-                   reinterpret_cast<Halves>(load(middle - 2)) * kHighWeights);
+  return two_terms(low,
+                   reinterpret_cast<Halves>(load_avx2(middle)) * kLowWeights) +
+         two_terms(high, reinterpret_cast<Halves>(load_avx2(middle - 2)) *
+                             kHighWeights);
 }
 
 // Adds the pairs of the coefficients at c..c + 3 to each set's, whose
@@ -353,7 +373,7 @@ template <int kSets>
     uint32_t* pairs_row, int32_t lo) {
   const uint32_t* const middle = pairs_row + lo / 2;
   Lanes pairs[kSets];
-  for (int s = 0; s < kSets; ++s) pairs[s] = splat(0);
+  for (int s = 0; s < kSets; ++s) pairs[s] = splat_avx2(0);
   const uint32_t* partners = pairs_row + lo;
   const uint32_t* c = pairs_row;
   for (; c + 8 <= middle; c += 8, partners -= 8) {
@@ -373,7 +393,7 @@ template <int kSets>
     pairs[m] += pairs[m] + paired_middle_terms(low, high, c);
   }
   for (ptrdiff_t s = kSets - 1; s >= 0; --s) {
-    store(pairs_row + lo + kLanes * s, pairs[s]);
+    store_avx2(pairs_row + lo + kLanes * s, pairs[s]);
   }
 }
 
@@ -384,7 +404,8 @@ template <int kSets>
   // places past `degree` may hold anything: cut to 16 bits, they cannot
   // reach the count below them in the high half.
   for (int32_t j = degree & ~(kLanes - 1); j >= 0; j -= kLanes) {
-    store(a + j, (load(a + j) & splat(0xFFFF)) | load(a + j - 1) << 16);
+    store_avx2(a + j, (load_avx2(a + j) & splat_avx2(0xFFFF)) |
+                          load_avx2(a + j - 1) << 16);
   }
   constexpr int kSquareSets = 4;
   constexpr int32_t kSpan = kLanes * (kSquareSets - 1);
