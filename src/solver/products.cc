@@ -69,6 +69,8 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
 // with AVX2 never runs.
 inline constexpr int kWideSquareSets = 6;
 inline constexpr int kWideRound = 4;
+// The AVX2 square of the counts, whose 16-bit terms take more registers.
+inline constexpr int kCountsSquareSets = 4;
 inline constexpr int kNarrowSquareSets = 2;
 inline constexpr int kNarrowRound = 1;
 
@@ -407,11 +409,12 @@ template <int kSets>
     store_avx2(a + j, (load_avx2(a + j) & splat_avx2(0xFFFF)) |
                           load_avx2(a + j - 1) << 16);
   }
-  constexpr int kSquareSets = 4;
-  constexpr int32_t kSpan = kLanes * (kSquareSets - 1);
+  // The groups as square_body() takes them; its builder is not one that a
+  // function compiled for AVX2 alone may take.
+  constexpr int32_t kSpan = kLanes * (kCountsSquareSets - 1);
   int32_t top = degree & ~(kLanes - 1);
-  for (; top >= kSpan; top -= kLanes * kSquareSets) {
-    square_counts_sets<kSquareSets>(a, top - kSpan);
+  for (; top >= kSpan; top -= kLanes * kCountsSquareSets) {
+    square_counts_sets<kCountsSquareSets>(a, top - kSpan);
   }
   for (; top >= 0; top -= kLanes) square_counts_sets<1>(a, top);
 }

@@ -64,9 +64,9 @@ void add_item(SolverState& s, int32_t value) {
 void settle_items(SolverState& s) {
   const uint32_t* const items = memo_row(s, 0);
   const int32_t top = s.target < kMaxSum ? s.target : kMaxSum;
-  // Every mark here is still kAbsent, so a choice, which vectorises, does
-  // what a branch would.
-  // Up to kLastUnmarkedValue, the marks lie in order from that of 0.
+  // Up to kLastUnmarkedValue the marks lie in order from that of 0, and
+  // every one is still kAbsent, so a choice, which vectorises, does what a
+  // branch would.
   const int32_t last_marked =
       top < kLastUnmarkedValue ? top : kLastUnmarkedValue;
   int16_t* const marks = &mark_of(s, 0);
@@ -94,14 +94,11 @@ void read_problem(SolverState& s, TextFile& in) {
   }
 
   clear_marks(s);
-  // The items come a buffer of short lines at a time, and one by one where
-  // a line is of another kind or lies across two reads of the file.
-  // The usual item, no larger than the largest sum, passes one test.
+  // The items come a buffer of short lines of values up to kMaxSum at a
+  // time, and one by one where a line is of another kind, holds a larger
+  // value, or lies across two reads of the file. In a buffer the bound
+  // leaves the limits' test nothing to do.
   const auto take = [&s](int32_t t) {
-    if (static_cast<uint32_t>(t) <= kMaxSum) [[likely]] {
-      add_item(s, t);
-      return;
-    }
     if (t < 0 || t > kMaxValue) fatal_stop(kCodeOutOfLimits, kPlaceItemLimits);
     add_item(s, t);
   };

@@ -78,26 +78,26 @@ int32_t read_line_number(TextFile& f);
 // digits make, so that a caller that bounds the values rejects it with
 // the same test.
 //
-// The digits are taken from one load of eight bytes (SWAR): in its first
-// four the digits become 0 to 9, a byte that is no digit shows in its high
-// half, and the lowest such byte ends the run, or a bit past the four when
-// all four are digits. The two bytes after the run must be CR LF, and two
+// The digits are taken from one load of four bytes (SWAR): the digits
+// become 0 to 9, a byte that is no digit shows in its high half, and the
+// lowest such byte ends the run, or a bit past the four when all four are
+// digits. The two bytes after the run must be CR LF, and two
 // multiplications add up the digits, pairwise. Four digits keep every
 // constant a 32-bit one.
 // REQUIRES: p[0..7] may be read, and a 0 follows the bytes that hold data,
 // so that a CR LF that matches lies inside them.
 [[gnu::always_inline]] inline int short_digit_line(const uint8_t* p,
                                                    uint32_t* value) {
-  uint64_t word;
+  uint32_t word;
   memcpy(&word, p, sizeof word);
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  word = __builtin_bswap64(word);  // the first byte the lowest
+  word = __builtin_bswap32(word);  // the first byte the lowest
   constexpr uint16_t kCrLf = 0x0D0A;
 #else
   constexpr uint16_t kCrLf = 0x0A0D;
 #endif
   constexpr uint32_t kEachByte = 0x01010101u;
-  const uint32_t digits = static_cast<uint32_t>(word) ^ (kEachByte * '0');
+  const uint32_t digits = word ^ (kEachByte * '0');
   // Adding 6 carries a byte of 10 to 15 into its high half; a byte that is
   // already above 15 has it set. A carry out of a byte only reaches bytes
   // after the first that is no digit.
@@ -132,7 +132,7 @@ int32_t read_line_number(TextFile& f);
 // REQUIRES: largest <= kMaxShortValue.
 template <typename Take>
 int read_buffered_lines(TextFile& f, int most, uint32_t largest, Take take) {
-  if (pending_error() != 0 || f.mode != kModeInput || most <= 0) return 0;
+  if (pending_error() != 0 || f.mode != kModeInput) return 0;
   // The place in the buffer stays a local, which `take` cannot touch.
   const uint8_t* p = f.buffer + f.position;
   const auto take_line = [&p, largest, &take] {
