@@ -97,6 +97,15 @@ TEST(Tovik, WritesTheCount) {
        "2\r3\r2\r1\r2\r2\r\rx\r\x1a\r7", "2\r\n"},
       {"lines after the last item, no line end",
        lines({"2", "3", "2", "1", "2"}) + "2", "2\r\n"},
+      // Read in pairs, the items would take the 150 after the last one
+      // too, and count 150 + 150 as well.
+      {"one item, and a line after it", lines({"2", "270", "1", "150", "150"}),
+       "1\r\n"},
+      // The last pick may take every sum from 101 up to the cap, 199,
+      // but not 200, one above it: the run of sums ends right at the
+      // target.
+      {"the cap one below a target above 100",
+       lines({"2", "200", "2", "0", "199"}), "0\r\n"},
       {"signs and hexadecimal", lines({"+2", "$5", "3", "$1", "$2", "+$3"}),
        "2\r\n"},
   };

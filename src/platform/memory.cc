@@ -29,6 +29,9 @@ size_t g_input_size = 0;
 size_t g_input_read = 0;
 Buffer g_output = {};
 Buffer g_report = {};
+const MemoryRead* g_plan = nullptr;
+size_t g_plan_size = 0;
+size_t g_reads = 0;
 jmp_buf g_exit;
 
 // Copies what fits; the program writes one short line and one report.
@@ -52,13 +55,19 @@ int platform_create_output(const char*, Handle* handle) {
 
 int platform_open_input(const char*, Handle* handle) {
   g_input_read = 0;
+  g_reads = 0;
   *handle = kInputHandle;
   return 0;
 }
 
 int platform_read(Handle, uint8_t* buffer, int length, int* count) {
-  const size_t n =
-      std::min(static_cast<size_t>(length), g_input_size - g_input_read);
+  *count = 0;
+  size_t n = std::min(static_cast<size_t>(length), g_input_size - g_input_read);
+  const size_t read = g_reads++;
+  if (read < g_plan_size) {
+    if (g_plan[read].error != 0) return g_plan[read].error;
+    n = std::min(n, static_cast<size_t>(g_plan[read].bytes));
+  }
   memcpy(buffer, g_input + g_input_read, n);
   g_input_read += n;
   *count = static_cast<int>(n);
@@ -106,6 +115,13 @@ int run_in_memory(int (*program)(), const uint8_t* input, size_t size) {
   if (jumped != 0) return jumped - 1;
   return program();
 }
+
+void plan_memory_reads(const MemoryRead* plan, size_t count) {
+  g_plan = plan;
+  g_plan_size = count;
+}
+
+size_t memory_reads() { return g_reads; }
 
 MemoryText memory_output() { return {g_output.bytes, g_output.size}; }
 

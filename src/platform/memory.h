@@ -18,6 +18,23 @@ namespace tovik {
 // "tovik.out" and to standard output.
 int run_in_memory(int (*program)(), const uint8_t* input, size_t size);
 
+// How one read of "tovik.in" goes: it stores at most `bytes` of the bytes
+// left, or fails with the program's code `error` when that is not 0. A
+// read of 0 bytes is the end of the file for that read only, as a terminal
+// or a pipe gives it, and a later read goes on where it stopped.
+struct MemoryRead {
+  int bytes;
+  int error;
+};
+
+// Plans the reads from the next opening of "tovik.in" on: the i-th read
+// goes as plan[i], and every read past the plan stores all it is asked
+// for. The plan must outlive the runs that use it; a count of 0 ends it.
+void plan_memory_reads(const MemoryRead* plan, size_t count);
+
+// How many reads "tovik.in" has had since it was last opened.
+size_t memory_reads();
+
 struct MemoryText {
   const uint8_t* bytes;
   size_t size;

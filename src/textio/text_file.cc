@@ -170,8 +170,10 @@ int cut_line_digits(const TextFile& f) {
 // The file is read when a reader taking one byte at a time would read it:
 // with no byte left, or only digits and perhaps their CR, it must read on
 // before it has the number and the end of its line. At the end of the file
-// it has taken the number; without its CR it asks the file once more, as
-// it looks for the CR.
+// it has taken the number; without its CR it then looks for the CR, and
+// asks the file again. A file that has more by then (a terminal, a pipe
+// that a second writer opens, a file that grows) brings the rest of the
+// line, which is skipped: it is not a line of its own.
 bool read_behind_cut_line(TextFile& f, int digits, int32_t* value) {
   const int left = f.end - f.position;
   // Eight bytes, a load and a store, are as cheap as the cut line's few;
@@ -189,7 +191,7 @@ bool read_behind_cut_line(TextFile& f, int digits, int32_t* value) {
     v = v * 10 +
         static_cast<uint32_t>(decimal_digit(f.buffer[kCarryRoom - left + i]));
   }
-  if (digits > 0 && digits == left && pending_error() == 0) refill(f);
+  if (digits > 0 && digits == left && pending_error() == 0) skip_line(f);
   *value = static_cast<int32_t>(v);
   return false;
 }
