@@ -208,6 +208,19 @@ if(TOVIK_MUSL)
     ${TOVIK_READELF} $<TARGET_FILE:tovik>)
 endif()
 
+# The musl binary on x86-64, which users get, keeps its speed and runs the
+# products its processor allows, as callgrind counts its instructions.
+if(TOVIK_MUSL AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$"
+   AND TARGET make_input AND NOT CMAKE_CROSSCOMPILING)
+  tovik_require_program(TOVIK_VALGRIND valgrind valgrind)
+  tovik_require_program(TOVIK_CALLGRIND_ANNOTATE callgrind_annotate valgrind)
+  add_dependencies(tovik_tests make_input)
+  tovik_script_test(tovik_instructions instructions_test.sh
+    ${TOVIK_VALGRIND} ${TOVIK_CALLGRIND_ANNOTATE} $<TARGET_FILE:tovik>
+    $<TARGET_FILE:make_input> ${CMAKE_SOURCE_DIR}/examples/largest.in
+    "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}")
+endif()
+
 # Under valgrind a full-size run must not touch the heap. valgrind sees the
 # allocator only in a dynamically linked binary, and sanitizer builds bring
 # their own and the coverage run-time allocates, so only the plain dynamic

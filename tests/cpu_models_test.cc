@@ -75,10 +75,15 @@ TEST_P(CpuModel, GivesTheAnswers) {
   if (!qemu_has_model(model_name(model))) {
     GTEST_SKIP() << TOVIK_QEMU " has no processor model " << model_name(model);
   }
-  // The dice take 4 picks: one squaring and one product. The largest input
-  // of the limits takes every product at its largest; its answer is in the
-  // file beside it, which a change of the limits writes anew.
-  for (const char* example : {"dice", "largest"}) {
+  // Between them the examples reach each of the five products, in both
+  // the narrow tails and the wide groups of lanes: the dice's 4 picks the
+  // product by the edges, the square of the item counts and the top
+  // coefficient; the 8 picks of every_product also the full product and
+  // a square of squares, up to the sum 240; and the largest input of the
+  // limits the squares at their largest. Each answer is in the file
+  // beside its input, which a change of the limits writes anew for the
+  // largest.
+  for (const char* example : {"dice", "every_product", "largest"}) {
     SCOPED_TRACE(example);
     const std::string path = std::string(TOVIK_EXAMPLES "/") + example;
     std::string answer = read_file(path + ".expected");
