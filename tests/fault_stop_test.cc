@@ -73,6 +73,35 @@ TEST(PlatformFaults, InterruptDuringAFatalStopIsHeldBack) {
   }
 }
 
+// An interrupt while a fatal stop empties "tovik.out" changes neither the
+// report nor the status either: the stop holds interrupts back before it
+// empties the file.
+TEST(PlatformFaults, InterruptWhileTheStopEmptiesTheOutput) {
+  Fault fault;
+  fault.interrupt_truncate = true;
+  const tovik_testing::RunResult r = run_with_fault("x\r\n", fault);
+  EXPECT_EQ(r.status, 106);
+  EXPECT_EQ(r.report, "Runtime error 106 at 0002:0001.\r\n");
+  EXPECT_TRUE(r.out_exists);
+  EXPECT_EQ(r.out, "");
+}
+
+// The answer's write stores only part of it, truncating through the handle
+// fails, and so does the first emptying by name, while the close succeeds:
+// the stop that follows must still empty the file by name, since the file
+// holds no whole answer.
+TEST(PlatformFaults, PartOfAnAnswerIsEmptiedByNameAtTheStop) {
+  Fault fault = {.call = answer_write(), .event = Event::kShortWrite};
+  fault.truncate_error = EIO;
+  fault.truncate_by_name_error = EIO;
+  fault.truncate_by_name_failures = 1;
+  const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
+  EXPECT_EQ(r.status, 101);
+  EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n");
+  EXPECT_TRUE(r.out_exists);
+  EXPECT_EQ(r.out, "");
+}
+
 // Standard output may take only a few bytes at a time, or none, or only
 // part of the report at first and then the rest at once, as a pipe, a
 // socket or a terminal may: the report then arrives whole and once, with no

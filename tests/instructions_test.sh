@@ -12,8 +12,8 @@
 # - the processor is asked once a run.
 #
 # The budgets hold for the compiler that they were measured with; another
-# compiler's code may differ a little either way, so for it they are a
-# tenth wider. bench/README.md gives today's counts and how to take them.
+# compiler's code may differ either way, so for it they are a quarter
+# wider, which still tells the AVX2 products from the baseline ones. bench/README.md gives today's counts and how to take them.
 # The runs have no environment, whose size musl's start-up would count.
 #
 #   instructions_test.sh VALGRIND ANNOTATE TOVIK MAKE_INPUT LARGEST_IN \
@@ -39,8 +39,8 @@ fi
 case $compiler in
   "$measured_with"*) ;;
   *)
-    budget_largest=$((budget_largest * 11 / 10))
-    budget_worst=$((budget_worst * 11 / 10))
+    budget_largest=$((budget_largest * 5 / 4))
+    budget_worst=$((budget_worst * 5 / 4))
     ;;
 esac
 

@@ -174,6 +174,7 @@ int sys_close(int fd) {
 }
 
 int sys_truncate(int fd) {
+  if (g_fault.interrupt_truncate) raise(SIGINT);
   if (fails(g_fault.truncate_error, g_truncate_failures_left)) return -1;
   return ::ftruncate(fd, 0);
 }

@@ -54,6 +54,9 @@ struct Fault {
   int report_first_write_bytes = -1;
   // SIGINT arrives as the first write to standard output begins.
   bool interrupt_report = false;
+  // SIGINT arrives as each truncation of the output through its handle
+  // begins.
+  bool interrupt_truncate = false;
   // SIGINT arrives right after this call too, whatever happens to the
   // struck one; 0: never.
   int interrupt_after_call = 0;
