@@ -134,6 +134,25 @@ TEST(RealFaults, TooManyOpenFiles) {
   EXPECT_EQ(r.out, "");
 }
 
+// With standard input closed and a limit of three open files, "tovik.out"
+// takes number 0, and the move above the standard streams fails with
+// EINVAL, since no number from 3 up is allowed: the report gives the
+// move's own error, whatever the reopening of the closed stream leaves.
+TEST(RealFaults, AFailedMoveAboveTheStreamsReportsItsOwnError) {
+  if (kWindowsBinary) {
+    GTEST_SKIP() << "wine cannot start within a limit of three open files";
+  }
+#ifdef TOVIK_EMULATOR
+  GTEST_SKIP() << "the emulator's own files take the closed numbers first";
+#endif
+  RunOptions options;
+  options.close_stdin = true;
+  options.open_files_limit = 3;
+  const RunResult r = run_in(nullptr, options);
+  EXPECT_EQ(r.status, 22);
+  EXPECT_EQ(r.report, "Runtime error 022 at 0001:0001.\r\n");
+}
+
 // Becomes the unprivileged user nobody, as setpriv --reuid=65534
 // --regid=65534 --clear-groups does.
 bool become_nobody() {

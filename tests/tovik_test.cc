@@ -1,5 +1,6 @@
 // End-to-end runs of the real binary, each in a scratch folder of its own.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdint.h>
@@ -239,6 +240,73 @@ TEST(Tovik, ClosedStandardStreamsAreReopenedOnDevNull) {
   const RunResult r = finish(scratch, child);
   close(fifo);
   EXPECT_EQ(r.status, 255);
+}
+
+// The run's two files, and a file moved above the standard streams, are
+// closed on exec, so that none would leak into a program started from the
+// run. The program waits on its input while the test looks.
+TEST(Tovik, FilesAreClosedOnExec) {
+  if (const char* why = tovik_testing::no_descriptor_view())
+    GTEST_SKIP() << why;
+  const struct {
+    const char* what;
+    tovik_testing::RunOptions options;
+  } cases[] = {
+      {"every stream open", {}},
+      {"standard input closed, so that tovik.out is moved",
+       {.close_stdin = true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    const int fifo = tovik_testing::make_waiting_fifo(scratch, "tovik.in");
+    ASSERT_GE(fifo, 0);
+    const Child child = start_tovik(scratch, c.options);
+    EXPECT_TRUE(tovik_testing::wait_for_both_files(child, scratch));
+    EXPECT_TRUE(tovik_testing::closes_on_exec(child.pid, 3)) << "tovik.out";
+    EXPECT_TRUE(tovik_testing::closes_on_exec(child.pid, 4)) << "tovik.in";
+    kill(child.pid, SIGINT);
+    const RunResult r = finish(scratch, child);
+    close(fifo);
+    EXPECT_EQ(r.status, 255);
+  }
+}
+
+// The program reads its input 128 bytes at a time and never more, so that
+// a pipe it shares with another reader keeps every byte after the last
+// block it read. "tovik.in" is a FIFO that holds the whole input before
+// the run, and the test reads what is left of it afterwards.
+TEST(Tovik, ReadsNoMoreThanItsBlocks) {
+  const std::string items = lines({"2", "5", "3", "1", "2"});
+  const struct {
+    const char* what;
+    std::string problem;  // up to the end of the last block read
+  } cases[] = {
+      // The last item's line ends with the first block.
+      {"one block",
+       items + "3" + std::string(128 - items.size() - 3, ' ') + "\r\n"},
+      // The last item's line ends with the second block.
+      {"two blocks",
+       items + "3" + std::string(256 - items.size() - 3, ' ') + "\r\n"},
+  };
+  const std::string rest = lines({"7", "8", "9"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scratch scratch;
+    const int fifo = tovik_testing::make_waiting_fifo(scratch, "tovik.in");
+    ASSERT_GE(fifo, 0);
+    const std::string input = c.problem + rest;
+    ASSERT_EQ(write(fifo, input.data(), input.size()),
+              static_cast<ssize_t>(input.size()));
+    const RunResult r = finish(scratch, start_tovik(scratch, {}));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "2\r\n");
+    ASSERT_EQ(fcntl(fifo, F_SETFL, O_NONBLOCK), 0);
+    char left[256];
+    const ssize_t n = read(fifo, left, sizeof left);
+    close(fifo);
+    EXPECT_EQ(std::string(left, n > 0 ? static_cast<size_t>(n) : 0), rest);
+  }
 }
 
 TEST(Tovik, CreatesTheOutputWithTheUmask) {

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -217,6 +218,22 @@ inline bool descriptor_is_open(pid_t pid, int fd) {
       "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
   struct stat entry = {};
   return lstat(link.c_str(), &entry) == 0;
+}
+
+// Gives whether descriptor `fd` of process `pid` is closed when the
+// process runs another program, from the octal flags that /proc shows.
+inline bool closes_on_exec(pid_t pid, int fd) {
+  const std::string info =
+      "/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd);
+  FILE* file = fopen(info.c_str(), "r");
+  if (file == nullptr) return false;
+  unsigned flags = 0;
+  char line[128];
+  while (fgets(line, sizeof line, file) != nullptr) {
+    if (sscanf(line, "flags: %o", &flags) == 1) break;
+  }
+  fclose(file);
+  return (flags & O_CLOEXEC) != 0;
 }
 
 // Waits up to five seconds for descriptors 3 and 4 of `child` to be open on
