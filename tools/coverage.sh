@@ -15,6 +15,7 @@ objects=(
   "$build/tovik"
   -object "$build/tovik_tests"
   -object "$build/tovik_fault_tests"
+  -object "$build/tovik_reads_tests"
   -object "$build/tovik_fuzz"
 )
 filters=(-instr-profile="$build/tovik.profdata"
