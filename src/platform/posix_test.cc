@@ -14,11 +14,53 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/posix_calls.h"
 #include "platform/posix_codes.h"
 #include "testing/scratch.h"
 
 namespace tovik {
 namespace {
+
+// The calls beneath the seam hand the system's results up as they are,
+// failures too: each call on a descriptor that is closed fails with
+// EBADF, and each that works gives what the system gave.
+TEST(PosixCalls, PassTheSystemsResultsUp) {
+  const tovik_testing::Scratch scratch;
+  scratch.write("file", "12345");
+  const std::string path = scratch.path("file");
+  const int fd = sys_open(path.c_str(), O_RDWR, 0);
+  ASSERT_GE(fd, 0);
+  uint8_t buffer[8] = {};
+  EXPECT_EQ(sys_read(fd, buffer, 3), 3);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 3), "123");
+  EXPECT_EQ(sys_write(fd, buffer, 2), 2);
+  const int copy = sys_dup_above(fd, 10);
+  EXPECT_GE(copy, 10);
+  EXPECT_EQ(sys_close(copy), 0);
+  EXPECT_EQ(sys_truncate(fd), 0);
+  EXPECT_EQ(scratch.read("file"), "");
+  EXPECT_EQ(sys_close(fd), 0);
+
+  // `fd` is closed now, and nothing else in the test opens a file.
+  const struct {
+    const char* call;
+    long result;
+  } failures[] = {
+      {"read", sys_read(fd, buffer, 1)}, {"write", sys_write(fd, buffer, 1)},
+      {"dup", sys_dup_above(fd, 10)},    {"truncate", sys_truncate(fd)},
+      {"close", sys_close(fd)},
+  };
+  for (const auto& f : failures) EXPECT_EQ(f.result, -1) << f.call;
+  errno = 0;
+  EXPECT_EQ(sys_close(fd), -1);
+  EXPECT_EQ(errno, EBADF);
+  EXPECT_EQ(sys_open(scratch.path("missing").c_str(), O_RDONLY, 0), -1);
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_EQ(
+      sys_open_to_empty(scratch.path("missing").c_str(), O_WRONLY | O_TRUNC),
+      -1);
+  EXPECT_EQ(errno, ENOENT);
+}
 
 TEST(Posix, MapsErrnoOntoCodes) {
   const struct {

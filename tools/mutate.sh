@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# The mutation check: makes small slips in the program's own code, one at
+# a time, builds each, runs the tests against it, and prints the slips
+# that no test caught (the survivors), with their file and line. Each slip
+# is one of:
+#
+#   compare   a comparison flipped (< for >=) or made strict or not (< for <=)
+#   constant  an integer constant moved by one, up or down
+#   condition a condition of an if or while taken as always true
+#   logic     && for || and || for &&
+#   statement a statement dropped
+#   swap      the two arguments of a call swapped
+#
+# Comments, #include lines, static_assert and the test-only code are left
+# alone. Each mutant builds in a copy of the tree of its own worker, with
+# the release preset, and first meets the quick tests (the unit tests, the
+# fault sweep and the examples); one that passes them meets every test of
+# the build. A mutant that does not build, or that runs past the time
+# limit, counts as caught. Runs on demand, not in CI: doc/testing.md says
+# how to read the survivors.
+#
+#   tools/mutate.sh [--jobs N] [--timeout SECONDS] [--list] [FILE...]
+#
+# FILE defaults to every source of the program's code. --list prints the
+# mutants without running them. The report lands in build/mutants/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+jobs=$(($(nproc) / 2 > 0 ? $(nproc) / 2 : 1))
+timeout=300
+list_only=0
+files=()
+while (($# > 0)); do
+  case $1 in
+    --jobs) jobs=$2 && shift 2 ;;
+    --timeout) timeout=$2 && shift 2 ;;
+    --list) list_only=1 && shift ;;
+    *) files+=("$1") && shift ;;
+  esac
+done
+if ((${#files[@]} == 0)); then
+  mapfile -t files < <(git ls-files 'src/base/*.h' 'src/solver/*.cc' \
+    'src/solver/*.h' 'src/textio/*.cc' 'src/textio/*.h' \
+    src/platform/posix.cc src/platform/posix_calls.cc |
+    grep -v -e '_test\.cc$')
+fi
+
+out=build/mutants
+mkdir -p "$out"
+
+# Prints one mutant a line: FILE, LINE, KIND, the line as it is and the
+# line as the mutant has it, separated by tabs. Perl is part of every
+# Debian system.
+list_mutants() {
+  perl -e '
+    use strict;
+    use warnings;
+    my @kinds = (
+      # [kind, pattern, replacement as a function of the match]
+      ["compare", qr/(?<![<>=!&|+\-*\/%^])(<=|>=|==|!=|<|>)(?![<>=])/,
+       sub { my %f = ("<" => ">=", ">=" => "<", ">" => "<=", "<=" => ">",
+                      "==" => "!=", "!=" => "==");
+             return $f{$_[0]}; }],
+      ["compare", qr/(?<![<>=!&|+\-*\/%^])(<=|>=|<|>)(?![<>=])/,
+       sub { my %f = ("<" => "<=", "<=" => "<", ">" => ">=", ">=" => ">");
+             return $f{$_[0]}; }],
+      ["constant", qr/(?<![\w.])(\d+)(?![\w.])/, sub { $_[0] + 1 }],
+      ["constant", qr/(?<![\w.])([1-9]\d*)(?![\w.])/, sub { $_[0] - 1 }],
+      ["logic", qr/(&&|\|\|)/, sub { $_[0] eq "&&" ? "||" : "&&" }],
+    );
+    for my $file (@ARGV) {
+      open(my $in, "<", $file) or die "$file: $!";
+      my @lines = <$in>;
+      close($in);
+      my $in_comment = 0;
+      for my $n (0 .. $#lines) {
+        my $line = $lines[$n];
+        chomp $line;
+        if ($in_comment) {
+          $in_comment = 0 if $line =~ /\*\//;
+          next;
+        }
+        if ($line =~ /^\s*\/\*/) { $in_comment = 1 unless $line =~ /\*\//; next; }
+        next if $line =~ /^\s*(\/\/|#|static_assert|$)/;
+        next if $line =~ /template\s*</ || $line =~ /\boperator\b/;
+        # The code of the line without its comment and its strings, where
+        # the slips are made; the rest stays as it is.
+        my $code = $line;
+        $code =~ s{//.*$}{};
+        next if $code =~ /"/ || $code =~ /^\s*$/;
+        my @found;
+        for my $kind (@kinds) {
+          my ($name, $pattern, $replace) = @$kind;
+          while ($code =~ /$pattern/g) {
+            my ($start, $end) = ($-[1], $+[1]);
+            my $text = substr($code, $start, $end - $start);
+            # Angle brackets of a template or an include are no comparison.
+            next if $name eq "compare" && $code =~ /\w<\w[\w:]*>/;
+            next if $name eq "compare" && ($text eq "<" || $text eq ">") &&
+                    $code =~ /(static_cast|reinterpret_cast|std::\w+)\s*</;
+            my $mutated = $line;
+            substr($mutated, $start, $end - $start) = $replace->($text);
+            push @found, [$name, $mutated];
+          }
+        }
+        if ($code =~ /^(\s*)(if|while) \((.*)\)( \{| return.*;|.*;)?$/ &&
+            $3 !~ /^\s*$/) {
+          (my $mutated = $line) =~ s/\b(if|while) \(.*\)( \{| return| [^ ])/$1 (true)$2/;
+          push @found, ["condition", $mutated] if $mutated ne $line;
+        }
+        if ($code =~ /^\s*[^{}\s].*;\s*$/ && $code !~ /^\s*(return|case|default|break|continue)\b/ &&
+            $code !~ /^\s*(const|constexpr|static|int|uint|bool|char|auto|Handle|Place|TextFile|SolverState|inline)\b/ &&
+            $code !~ /^\s*(namespace|using|enum|struct|\}|extern)/) {
+          push @found, ["statement", "// (dropped) " . $line];
+        }
+        while ($code =~ /\b(\w+)\((\w[\w.\->\[\]]*), (\w[\w.\->\[\]]*)\)/g) {
+          my ($name, $first, $second) = ($1, $2, $3);
+          next if $first eq $second;
+          my $call = "$name($first, $second)";
+          (my $mutated = $line) =~ s/\Q$call\E/$name($second, $first)/;
+          push @found, ["swap", $mutated];
+        }
+        for my $m (@found) {
+          next if $m->[1] eq $line;
+          print join("\t", $file, $n + 1, $m->[0], $line, $m->[1]), "\n";
+        }
+      }
+    }' "$@"
+}
+
+list_mutants "${files[@]}" >"$out/mutants.tsv"
+total=$(wc -l <"$out/mutants.tsv")
+if ((list_only)); then
+  cat "$out/mutants.tsv"
+  exit 0
+fi
+echo "mutate: $total mutants of ${#files[@]} files, $jobs at a time"
+
+# Each worker has a copy of the tree and a build of its own.
+for ((w = 0; w < jobs; w++)); do
+  tree=$out/tree$w
+  mkdir -p "$tree"
+  git ls-files -z | xargs -0 cp --parents -t "$tree"
+  (cd "$tree" && cmake --preset release >/dev/null &&
+    cmake --build --preset release >/dev/null)
+done
+
+# Runs mutant number $2 (a line of mutants.tsv, $3) in worker $1's tree and
+# prints "caught" or "survived" with the mutant.
+run_mutant() {
+  local worker=$1 number=$2 line=$3 file lineno kind original mutated
+  IFS=$'\t' read -r file lineno kind original mutated <<<"$line"
+  local tree=$out/tree$worker verdict=survived
+  perl -i -pe "if (\$. == $lineno) { \$_ = \$ENV{MUTATED} . \"\\n\" }" \
+    "$tree/$file" 2>/dev/null
+  if ! (cd "$tree" &&
+    timeout "$timeout" cmake --build --preset release -j 2 >/dev/null 2>&1); then
+    verdict=caught
+  elif ! (cd "$tree/build/release" &&
+    timeout "$timeout" sh -c './tovik_tests >/dev/null 2>&1 &&
+      ./tovik_fault_tests >/dev/null 2>&1 &&
+      ../../examples/run.sh ./tovik >/dev/null 2>&1'); then
+    verdict=caught
+  elif ! (cd "$tree" &&
+    timeout "$timeout" ctest --preset release >/dev/null 2>&1); then
+    verdict=caught
+  fi
+  cp "$file" "$tree/$file"
+  printf '%s\t%s\t%s:%s\t%s\t%s\n' "$verdict" "$number" "$file" "$lineno" \
+    "$kind" "$(sed 's/^ *//' <<<"$mutated")"
+}
+export -f run_mutant
+export out timeout
+
+start=$SECONDS
+for ((w = 0; w < jobs; w++)); do
+  awk -v w="$w" -v n="$jobs" '(NR - 1) % n == w { print NR "\t" $0 }' \
+    "$out/mutants.tsv" | while IFS=$'\t' read -r number rest; do
+    MUTATED=$(cut -f5 <<<"$rest") run_mutant "$w" "$number" "$rest"
+  done >"$out/results$w.tsv" &
+done
+wait
+
+sort -t$'\t' -k2,2n "$out"/results*.tsv >"$out/results.tsv"
+caught=$(grep -c '^caught' "$out/results.tsv" || true)
+survived=$(grep -c '^survived' "$out/results.tsv" || true)
+echo "mutate: $caught of $total caught, $survived survived," \
+  "in $((SECONDS - start)) s"
+grep '^survived' "$out/results.tsv" | cut -f3- || true
