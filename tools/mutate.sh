@@ -136,14 +136,16 @@ if ((list_only)); then
 fi
 echo "mutate: $total mutants of ${#files[@]} files, $jobs at a time"
 
-# Each worker has a copy of the tree and a build of its own.
+# Each worker has a copy of the tree and a build of its own, all made at
+# once.
 for ((w = 0; w < jobs; w++)); do
   tree=$out/tree$w
   mkdir -p "$tree"
   git ls-files -z | xargs -0 cp --parents -t "$tree"
   (cd "$tree" && cmake --preset release >/dev/null &&
-    cmake --build --preset release >/dev/null)
+    cmake --build --preset release -j 2 >/dev/null) &
 done
+wait
 
 # Runs mutant number $2 (a line of mutants.tsv, $3) in worker $1's tree and
 # prints "caught" or "survived" with the mutant.
