@@ -99,6 +99,26 @@ gtest_discover_tests(tovik_reads_tests NO_PRETTY_VALUES
   DISCOVERY_TIMEOUT ${TOVIK_DISCOVERY_TIMEOUT}
   PROPERTIES ${TOVIK_TEST_FIXTURE})
 
+# A FUSE file system whose reads, writes and closes fail on demand, so
+# that the end-to-end runs meet real failures of the kernel: native Linux
+# builds make it, with Debian's libfuse3-dev.
+if(CMAKE_SYSTEM_NAME STREQUAL Linux AND NOT CMAKE_CROSSCOMPILING)
+  find_path(TOVIK_FUSE_INCLUDE fuse.h PATH_SUFFIXES fuse3)
+  find_library(TOVIK_FUSE_LIBRARY fuse3)
+  if(NOT TOVIK_FUSE_INCLUDE OR NOT TOVIK_FUSE_LIBRARY)
+    message(FATAL_ERROR "The tests need libfuse3, from Debian's "
+      "libfuse3-dev package, and it is missing: tools/install_packages.sh "
+      "installs it (or configure with -DBUILD_TESTING=OFF).")
+  endif()
+  add_executable(faulty_fs tests/fuse/faulty_fs.cc)
+  target_include_directories(faulty_fs PRIVATE ${TOVIK_FUSE_INCLUDE})
+  target_link_libraries(faulty_fs PRIVATE ${TOVIK_FUSE_LIBRARY})
+  target_compile_definitions(faulty_fs PRIVATE _FILE_OFFSET_BITS=64)
+  target_compile_definitions(tovik_tests PRIVATE
+    TOVIK_FAULTY_FS="$<TARGET_FILE:faulty_fs>")
+  add_dependencies(tovik_tests faulty_fs)
+endif()
+
 # The fault sweep runs the whole program over the POSIX module with the
 # fault build of the system calls beneath it, which only this test binary
 # links.

@@ -153,6 +153,84 @@ TEST(RealFaults, AFailedMoveAboveTheStreamsReportsItsOwnError) {
   EXPECT_EQ(r.report, "Runtime error 022 at 0001:0001.\r\n");
 }
 
+#ifdef TOVIK_FAULTY_FS
+// Mounts the FUSE file system of tests/fuse/faulty_fs.cc on `mount` with
+// `input` as its "tovik.in" and `fault` planned, and gives the process
+// that serves it once the mount is there, or -1 when it cannot be made.
+pid_t mount_faulty_fs(const Scratch& scratch, const std::string& mount,
+                      const char* fault) {
+  struct stat folder = {};
+  if (mkdir(mount.c_str(), 0700) != 0 || stat(mount.c_str(), &folder) != 0) {
+    return -1;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (freopen("/dev/null", "w", stderr) == nullptr) _exit(127);
+    const std::string input = scratch.path("input");
+    execl(TOVIK_FAULTY_FS, TOVIK_FAULTY_FS, mount.c_str(), input.c_str(), fault,
+          nullptr);
+    _exit(127);
+  }
+  for (int i = 0; pid > 0 && i < 5000; ++i) {
+    struct stat now = {};
+    if (stat(mount.c_str(), &now) == 0 && now.st_dev != folder.st_dev) {
+      return pid;
+    }
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return -1;
+    usleep(1000);
+  }
+  if (pid > 0) kill(pid, SIGKILL);
+  if (pid > 0) waitpid(pid, nullptr, 0);
+  return -1;
+}
+#endif
+
+// The program's own system calls meet real failures of the kernel, through
+// a FUSE file system whose reads, writes or closes fail with EIO: each
+// call hands the failure up to the report, and "tovik.out" ends empty.
+TEST(RealFaults, FailuresOfTheKernelReachTheReport) {
+#ifndef TOVIK_FAULTY_FS
+  GTEST_SKIP() << "this build has no FUSE file system for tests: only a "
+                  "native Linux build with libfuse3-dev makes one";
+#else
+  if (access("/dev/fuse", R_OK | W_OK) != 0) {
+    GTEST_SKIP() << "there is no /dev/fuse to mount a file system with";
+  }
+  const struct {
+    const char* fault;
+    int status;
+    const char* report;
+  } cases[] = {
+      {"read", 161, "Runtime error 161 at 0002:0001.\r\n"},
+      {"write", 160, "Runtime error 160 at 0001:0004.\r\n"},
+      {"close-input", 162, "Runtime error 162 at 0001:0003.\r\n"},
+      {"close-output", 162, "Runtime error 162 at 0001:0004.\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const Scratch scratch;
+    scratch.write("input", kExample);
+    const std::string mount = scratch.path("mount");
+    const pid_t server = mount_faulty_fs(scratch, mount, c.fault);
+    if (server < 0) {
+      GTEST_SKIP() << "a FUSE file system cannot be mounted here (it needs "
+                      "root, or fusermount3 from Debian's fuse3)";
+    }
+    RunResult r;
+    {
+      const Scratch mounted(mount);
+      r = finish(mounted, start_tovik(mounted, {}));
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.report, c.report);
+    EXPECT_TRUE(r.out_exists);
+    EXPECT_EQ(r.out, "");
+  }
+#endif
+}
+
 // Becomes the unprivileged user nobody, as setpriv --reuid=65534
 // --regid=65534 --clear-groups does.
 bool become_nobody() {
