@@ -12,17 +12,21 @@
 #   swap      the two arguments of a call swapped
 #
 # Comments, #include lines, static_assert and the test-only code are left
-# alone. Each mutant builds in a copy of the tree of its own worker, with
-# the release preset, and first meets the quick tests (the unit tests, the
-# fault sweep and the examples); one that passes them meets every test of
-# the build. A mutant that does not build, or that runs past the time
-# limit, counts as caught. Runs on demand, not in CI: doc/testing.md says
-# how to read the survivors.
+# alone. Each mutant builds in a copy of the tree of its own worker and
+# meets, in turn, until one fails: the quick tests of the debug build (the
+# unit tests, the fault sweep, the reader's enumeration and the examples),
+# every test of the debug build, and then the checks of the musl binary's
+# speed and size (its instruction budget, its one page of data, its
+# baseline functions). A mutant that does not build, or that runs past the
+# time limit, counts as caught. Runs on demand, not in CI: doc/testing.md
+# says how to read the survivors.
 #
 #   tools/mutate.sh [--jobs N] [--timeout SECONDS] [--list] [FILE...]
 #
 # FILE defaults to every source of the program's code. --list prints the
-# mutants without running them. The report lands in build/mutants/.
+# mutants without running them. The mutants run in a fixed shuffled order,
+# so that the first results already cover every file. The report lands in
+# build/mutants/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -136,14 +140,16 @@ if ((list_only)); then
 fi
 echo "mutate: $total mutants of ${#files[@]} files, $jobs at a time"
 
-# Each worker has a copy of the tree and a build of its own, all made at
-# once.
+# Each worker has a copy of the tree and two builds of its own, all made
+# at once.
 for ((w = 0; w < jobs; w++)); do
   tree=$out/tree$w
   mkdir -p "$tree"
   git ls-files -z | xargs -0 cp --parents -t "$tree"
-  (cd "$tree" && cmake --preset release >/dev/null &&
-    cmake --build --preset release -j 2 >/dev/null) &
+  (cd "$tree" && cmake --preset debug >/dev/null &&
+    cmake --build --preset debug -j 2 >/dev/null &&
+    cmake --preset musl >/dev/null &&
+    cmake --build --preset musl -j 2 >/dev/null) &
 done
 wait
 
@@ -152,20 +158,24 @@ wait
 run_mutant() {
   local worker=$1 number=$2 line=$3 file lineno kind original mutated
   IFS=$'\t' read -r file lineno kind original mutated <<<"$line"
-  local tree=$out/tree$worker verdict=survived
+  local tree=$out/tree$worker verdict=caught
   perl -i -pe "if (\$. == $lineno) { \$_ = \$ENV{MUTATED} . \"\\n\" }" \
     "$tree/$file" 2>/dev/null
-  if ! (cd "$tree" &&
-    timeout "$timeout" cmake --build --preset release -j 2 >/dev/null 2>&1); then
-    verdict=caught
-  elif ! (cd "$tree/build/release" &&
+  if (cd "$tree" &&
+    timeout "$timeout" cmake --build --preset debug -j 2 >/dev/null 2>&1 &&
+    cd build/debug &&
     timeout "$timeout" sh -c './tovik_tests >/dev/null 2>&1 &&
       ./tovik_fault_tests >/dev/null 2>&1 &&
-      ../../examples/run.sh ./tovik >/dev/null 2>&1'); then
-    verdict=caught
-  elif ! (cd "$tree" &&
-    timeout "$timeout" ctest --preset release >/dev/null 2>&1); then
-    verdict=caught
+      ./tovik_reads_tests >/dev/null 2>&1 &&
+      ../../examples/run.sh ./tovik >/dev/null 2>&1' &&
+    timeout "$timeout" ctest -j 2 >/dev/null 2>&1 &&
+    cd ../.. &&
+    timeout "$timeout" cmake --build --preset musl -j 2 --target tovik \
+      make_input >/dev/null 2>&1 &&
+    timeout "$timeout" ctest --test-dir build/musl -R \
+      'tovik_instructions|tovik_data_fits_one_page|tovik_baseline_instructions' \
+      >/dev/null 2>&1); then
+    verdict=survived
   fi
   cp "$file" "$tree/$file"
   printf '%s\t%s\t%s:%s\t%s\t%s\n' "$verdict" "$number" "$file" "$lineno" \
@@ -176,8 +186,9 @@ export out timeout
 
 start=$SECONDS
 for ((w = 0; w < jobs; w++)); do
-  awk -v w="$w" -v n="$jobs" '(NR - 1) % n == w { print NR "\t" $0 }' \
-    "$out/mutants.tsv" | while IFS=$'\t' read -r number rest; do
+  awk '{ print NR "\t" $0 }' "$out/mutants.tsv" |
+    shuf --random-source=<(yes) |
+    awk -v w="$w" -v n="$jobs" '(NR - 1) % n == w' | while IFS=$'\t' read -r number rest; do
     MUTATED=$(cut -f5 <<<"$rest") run_mutant "$w" "$number" "$rest"
   done >"$out/results$w.tsv" &
 done

@@ -28,19 +28,14 @@ static_assert(kMaxCutDigits + 1 <= kCarryRoom,
 // that the stage that asked ends as at the end of the file. The reader never
 // asks again once an error is pending.
 bool refill(TextFile& f) {
-  f.position = kCarryRoom;
-  f.end = kCarryRoom;
-  int n = 0;
+  int n = 0;  // a failed read leaves it so
   const int code =
       platform_read(f.handle, f.buffer + kCarryRoom, kBufferSize, &n);
-  if (code != 0) {
-    f.buffer[kCarryRoom] = 0;
-    set_pending_error(code);
-    return false;
-  }
+  f.position = kCarryRoom;
   f.end = static_cast<uint16_t>(kCarryRoom + n);
   f.buffer[f.end] = 0;
-  return n > 0;
+  if (code != 0) set_pending_error(code);
+  return code == 0 && n > 0;
 }
 
 // Gives the next input byte without consuming it, or -1 at the end of file.
