@@ -3,10 +3,11 @@
 # products its processor allows, by callgrind's count of the instructions
 # it executes, which is exact and the same on every run:
 #
-# - the largest input of the limits and the input of the grid with the
-#   most instructions each stay within a budget a little above the count
-#   of today's build, that of the AVX2 products where this processor runs
-#   AVX2 and of the baseline ones elsewhere;
+# - the largest input of the limits, the input of the grid with the most
+#   instructions, and 1000 items of four digits, whose lines the ends of
+#   the blocks cut at every place, each stay within a budget a little
+#   above the count of today's build, that of the AVX2 products where
+#   this processor runs AVX2 and of the baseline ones elsewhere;
 # - each of the five AVX2 products runs where the processor has AVX2
 #   (its flags in /proc/cpuinfo), and none of them where it has not;
 # - the processor is asked once a run.
@@ -22,8 +23,8 @@ set -eu
 valgrind=$1 annotate=$2 tovik=$3 make_input=$4 largest=$5 compiler=$6
 
 # The budgets, in instructions, for g++ 12: AVX2 and then the baseline.
-avx2_largest=68200 avx2_worst=99500
-baseline_largest=405500 baseline_worst=648500
+avx2_largest=68200 avx2_worst=99500 avx2_digits=106400
+baseline_largest=405500 baseline_worst=648500 baseline_digits=106400
 measured_with='GNU 12.'
 
 scratch=$(mktemp -d)
@@ -32,15 +33,17 @@ cd "$scratch"
 
 if grep -q '^flags.* avx2' /proc/cpuinfo; then
   version=avx2 budget_largest=$avx2_largest budget_worst=$avx2_worst
+  budget_digits=$avx2_digits
 else
   version=baseline budget_largest=$baseline_largest
-  budget_worst=$baseline_worst
+  budget_worst=$baseline_worst budget_digits=$baseline_digits
 fi
 case $compiler in
   "$measured_with"*) ;;
   *)
     budget_largest=$((budget_largest * 5 / 4))
     budget_worst=$((budget_worst * 5 / 4))
+    budget_digits=$((budget_digits * 5 / 4))
     ;;
 esac
 
@@ -90,4 +93,15 @@ check_run largest "$budget_largest"
 # 24 picks reaching 298: its 23 picks but the last take every product.
 "$make_input" 24 298 >tovik.in
 check_run worst "$budget_worst"
+# 2 picks reaching 2000, mirrored to 0, over 1000 items of 1000: the run
+# is the reading of lines of four digits and CR LF.
+{
+  printf '2\r\n2000\r\n1000\r\n'
+  i=0
+  while [ "$i" -lt 1000 ]; do
+    printf '1000\r\n'
+    i=$((i + 1))
+  done
+} >tovik.in
+check_run digits "$budget_digits"
 exit "$failed"
