@@ -77,7 +77,7 @@ function(tovik_core_library name)
 endfunction()
 
 if(WIN32)
-  set(TOVIK_PLATFORM src/platform/windows.cc)
+  set(TOVIK_PLATFORM src/platform/windows.cc src/platform/windows_calls.cc)
 else()
   set(TOVIK_PLATFORM src/platform/posix.cc src/platform/posix_calls.cc)
 endif()

@@ -63,10 +63,16 @@ add_executable(tovik_tests
   src/textio/stop_test.cc
   src/solver/solver_test.cc
   src/solver/products_test.cc)
-target_link_libraries(tovik_tests PRIVATE tovik_core GTest::gtest_main)
 if(WIN32)
+  # On Windows the unit tests link the module over the recorded call
+  # beneath it, whose flags they check.
+  tovik_core_library(tovik_core_recorded src/platform/windows.cc
+    src/platform/windows_calls_recorded.cc)
+  target_link_libraries(tovik_tests PRIVATE tovik_core_recorded
+                        GTest::gtest_main)
   target_sources(tovik_tests PRIVATE src/platform/windows_test.cc)
 else()
+  target_link_libraries(tovik_tests PRIVATE tovik_core GTest::gtest_main)
   target_sources(tovik_tests PRIVATE
     src/platform/posix_test.cc
     tests/tovik_test.cc

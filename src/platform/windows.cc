@@ -10,6 +10,7 @@
 
 #include "base/codes.h"
 #include "platform/platform.h"
+#include "platform/windows_calls.h"
 #include "platform/windows_codes.h"
 
 namespace tovik {
@@ -39,8 +40,8 @@ int open_handle(const char* name, DWORD access, DWORD disposition,
                 Handle* handle) {
   WideName wide;
   if (const int code = widen(name, &wide); code != 0) return code;
-  const HANDLE h = CreateFileW(wide.text, access, kShareMode, nullptr,
-                               disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE h = win_create_file(wide.text, access, kShareMode, disposition,
+                                   FILE_ATTRIBUTE_NORMAL);
   if (h == INVALID_HANDLE_VALUE) return windows_error_code(GetLastError());
   *handle = reinterpret_cast<Handle>(h);
   return 0;

@@ -10,11 +10,60 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/windows_calls.h"
 #include "platform/windows_codes.h"
 #include "testing/scratch.h"
 
 namespace tovik {
 namespace {
+
+// Each file opens with the access its use needs, shared for reading and
+// writing, with normal attributes. Emptying "tovik.out" by name must open
+// it for writing: Windows refuses TRUNCATE_EXISTING without, which wine
+// takes.
+TEST(Windows, OpensEachFileWithTheAccessItNeeds) {
+  const tovik_testing::Scratch scratch;
+  scratch.write("in", "1\r\n");
+  const std::string out = scratch.path("out");
+  const std::string in = scratch.path("in");
+  const struct {
+    const char* what;
+    bool (*open)(const std::string& name);
+    CreateFileCall call;
+  } cases[] = {
+      {"create the output",
+       [](const std::string& name) {
+         Handle handle = 0;
+         return platform_create_output(name.c_str(), &handle) == 0 &&
+                platform_close(handle) == 0;
+       },
+       {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS,
+        FILE_ATTRIBUTE_NORMAL}},
+      {"open the input",
+       [](const std::string& name) {
+         Handle handle = 0;
+         return platform_open_input(name.c_str(), &handle) == 0 &&
+                platform_close(handle) == 0;
+       },
+       {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL}},
+      {"empty the output by name",
+       [](const std::string& name) {
+         return platform_truncate_by_name(name.c_str());
+       },
+       {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, TRUNCATE_EXISTING,
+        FILE_ATTRIBUTE_NORMAL}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(c.open(c.call.disposition == OPEN_EXISTING ? in : out));
+    const CreateFileCall call = last_create_file_call();
+    EXPECT_EQ(call.access, c.call.access);
+    EXPECT_EQ(call.share, c.call.share);
+    EXPECT_EQ(call.disposition, c.call.disposition);
+    EXPECT_EQ(call.attributes, c.call.attributes);
+  }
+}
 
 TEST(Windows, MapsSystemErrorsOntoCodes) {
   const struct {
