@@ -12,6 +12,7 @@
 
 #define FUSE_USE_VERSION 31
 #include <errno.h>
+#include <fcntl.h>
 #include <fuse.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -68,9 +70,7 @@ int read_file(const char* path, char* buffer, size_t size, off_t offset,
   const std::string& bytes = g_files[path];
   const auto at = static_cast<size_t>(offset);
   if (at >= bytes.size()) return 0;
-  const size_t n = bytes.size() - at < size ? bytes.size() - at : size;
-  memcpy(buffer, bytes.data() + at, n);
-  return static_cast<int>(n);
+  return static_cast<int>(bytes.copy(buffer, size, at));
 }
 
 int write_file(const char* path, const char* buffer, size_t size, off_t offset,
@@ -79,7 +79,7 @@ int write_file(const char* path, const char* buffer, size_t size, off_t offset,
   std::string& bytes = g_files[path];
   const auto at = static_cast<size_t>(offset);
   if (bytes.size() < at + size) bytes.resize(at + size);
-  memcpy(bytes.data() + at, buffer, size);
+  bytes.replace(at, size, buffer, size);
   return static_cast<int>(size);
 }
 
