@@ -161,6 +161,20 @@ TEST_F(StopTest, GuardKeepsNamesOfUpToTheLongestLength) {
         << length << " bytes";
     std::filesystem::remove(name);
   }
+  // A name too long to keep forgets the one kept before it as well, which
+  // names another file.
+  const std::string kept = folder + "kept";
+  const std::string longer =
+      folder + std::string(kLongestName + 1 - folder.size(), 'y');
+  std::ofstream(kept, std::ios::binary) << "10";
+  EXPECT_EXIT(
+      {
+        guard_output(kRefusedHandle, kept.c_str());
+        guard_output(kRefusedHandle, longer.c_str());
+        fatal_stop(101, kPlaceCloseOutput);
+      },
+      ::testing::ExitedWithCode(101), "");
+  EXPECT_EQ(tovik_testing::read_file(kept), "10");
 }
 
 // A creation that fails leaves this run no file to empty, so a stop then

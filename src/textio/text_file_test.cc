@@ -74,6 +74,8 @@ TEST(TextFile, ConvertsTokens) {
       {"$1F", true, 31},
       {"-$10", true, -16},
       {"+$a", true, 10},
+      {"$9", true, 9},
+      {"$90", true, 144},
       {"$FFFFFFFF", true, -1},
       {"$80000000", true, INT32_MIN},
       {"-$80000000", true, INT32_MIN},
