@@ -79,6 +79,10 @@ else()
     tests/faults_test.cc)
   target_compile_definitions(tovik_tests PRIVATE
     TOVIK_BINARY="$<TARGET_FILE:tovik>")
+  # A sanitizer's run-time in the binary needs room of its own.
+  if(CMAKE_CXX_FLAGS MATCHES "sanitize")
+    target_compile_definitions(tovik_tests PRIVATE TOVIK_SANITIZED)
+  endif()
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     target_compile_definitions(tovik_tests PRIVATE
       TOVIK_EMULATOR="${CMAKE_CROSSCOMPILING_EMULATOR}")

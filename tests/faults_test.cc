@@ -145,6 +145,10 @@ TEST(RealFaults, AFailedMoveAboveTheStreamsReportsItsOwnError) {
 #ifdef TOVIK_EMULATOR
   GTEST_SKIP() << "the emulator's own files take the closed numbers first";
 #endif
+#ifdef TOVIK_SANITIZED
+  GTEST_SKIP() << "a sanitizer's run-time hangs within a limit of three open "
+                  "files";
+#endif
   RunOptions options;
   options.close_stdin = true;
   options.open_files_limit = 3;
