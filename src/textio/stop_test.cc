@@ -44,6 +44,7 @@ TEST(Stop, FormatsTheFatalReport) {
       {1234, {0x0001, 0x0001}, "Runtime error 1234 at 0001:0001.\r\n"},
       {9999, {0x0001, 0x0003}, "Runtime error 9999 at 0001:0003.\r\n"},
       {10000, {0x0001, 0x0002}, "Runtime error 10000 at 0001:0002.\r\n"},
+      {19999, {0x0001, 0x0002}, "Runtime error 19999 at 0001:0002.\r\n"},
       {65535, {0xFFFF, 0x0000}, "Runtime error 65535 at FFFF:0000.\r\n"},
       // The pending error holds 16 bits.
       {65536 + 106, {0x0002, 0x0001}, "Runtime error 106 at 0002:0001.\r\n"},
