@@ -107,6 +107,10 @@ TEST(Tovik, WritesTheCount) {
       // target.
       {"the cap one below a target above 100",
        lines({"2", "200", "2", "0", "199"}), "0\r\n"},
+      // With the cap at 101, the last pick may take 101, the first sum
+      // that counts without an item: 101 + 0 + 0 then 101, and 101 + 101
+      // + 0 then 0, each in three orders.
+      {"the cap at 101", lines({"4", "202", "2", "0", "101"}), "6\r\n"},
       {"signs and hexadecimal", lines({"+2", "$5", "3", "$1", "$2", "+$3"}),
        "2\r\n"},
   };

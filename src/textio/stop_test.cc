@@ -176,6 +176,18 @@ TEST_F(StopTest, GuardKeepsNamesOfUpToTheLongestLength) {
       },
       ::testing::ExitedWithCode(101), "");
   EXPECT_EQ(tovik_testing::read_file(kept), "10");
+  // A shorter name after a longer one is kept whole, and only it.
+  const std::string longest =
+      folder + std::string(kLongestName - folder.size(), 'z');
+  EXPECT_EXIT(
+      {
+        guard_output(kRefusedHandle, longest.c_str());
+        guard_output(kRefusedHandle, kept.c_str());
+        fatal_stop(101, kPlaceCloseOutput);
+      },
+      ::testing::ExitedWithCode(101), "");
+  EXPECT_EQ(tovik_testing::read_file(kept), "");
+  std::filesystem::remove(kept);
 }
 
 // A creation that fails leaves this run no file to empty, so a stop then

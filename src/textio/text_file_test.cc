@@ -498,18 +498,27 @@ TEST_F(TextFileTest, WritesSignedDecimalLines) {
 }
 
 TEST_F(TextFileTest, WritesOutAFullBuffer) {
-  TextFile f{};
-  create_output(f, path("out").c_str());
-  std::string expected;
-  for (int32_t i = 0; i < 30; ++i) {
-    write_result_line(f, -1000000 - i);
-    expected += std::to_string(-1000000 - i) + "\r\n";
-    // Exactly the whole buffers written so far are in the file.
-    EXPECT_EQ(file_bytes("out").size(),
-              expected.size() / kBufferSize * kBufferSize);
+  // Thirty lines of ten bytes, and twelve and one of nine, which leave a
+  // single byte for the close to write.
+  for (const int last : {-1029, 1234567}) {
+    TextFile f{};
+    create_output(f, path("out").c_str());
+    std::string expected;
+    for (int32_t i = 0; i < (last < 0 ? 30 : 12); ++i) {
+      write_result_line(f, -1000000 - i);
+      expected += std::to_string(-1000000 - i) + "\r\n";
+      // Exactly the whole buffers written so far are in the file.
+      EXPECT_EQ(file_bytes("out").size(),
+                expected.size() / kBufferSize * kBufferSize);
+    }
+    if (last > 0) {
+      write_result_line(f, last);
+      expected += "1234567\r\n";
+      EXPECT_EQ(file_bytes("out").size(), static_cast<size_t>(kBufferSize));
+    }
+    close_file(f);
+    EXPECT_EQ(file_bytes("out"), expected) << expected.size() << " bytes";
   }
-  close_file(f);
-  EXPECT_EQ(file_bytes("out"), expected);
 }
 
 TEST_F(TextFileTest, ReportsWriteFailureAtClose) {
