@@ -43,10 +43,11 @@ int above_standard_streams(int fd) {
 // Fills each closed standard stream with /dev/null, lowest first, as
 // open() takes the lowest free number; the first /dev/null that lands above
 // the streams shows that none is closed any more, and is closed again.
-// There are three streams to fill at most. Where /dev/null cannot be
-// opened, the gaps stay, and every file that lands in one is moved.
+// There are three streams to fill at most, so three opens fill every gap.
+// Where /dev/null cannot be opened, the gaps stay, and every file that
+// lands in one is moved.
 void fill_closed_standard_streams() {
-  for (int opened = 0; opened <= STDERR_FILENO + 1; ++opened) {
+  for (int opened = 0; opened <= STDERR_FILENO; ++opened) {
     const int fd = sys_open("/dev/null", O_RDWR, 0);
     if (fd < 0) return;
     if (fd > STDERR_FILENO) {

@@ -66,7 +66,10 @@ struct SolverState {
 inline int16_t& mark_of(SolverState& s, int32_t value) {
   assert(value >= -1 && value <= kMaxValue);
   constexpr int32_t kShared = kLastUnmarkedValue + 1;
-  return s.marks[(value < kShared ? value : kShared) + 1];
+  const int32_t place = (value < kShared ? value : kShared) + 1;
+  assert(place >= 0 &&
+         place < static_cast<int32_t>(sizeof s.marks / sizeof s.marks[0]));
+  return s.marks[place];
 }
 // Gives the place 0 of a row.
 inline uint32_t* memo_row(SolverState& s, int row) {

@@ -174,6 +174,7 @@ bool read_behind_cut_line(TextFile& f, int digits, int32_t* value) {
   // Eight bytes, a load and a store, are as cheap as the cut line's few;
   // the rest of them lands where the block will.
   uint8_t line[8];
+  static_assert(sizeof line <= kBufferSlack, "a copy from the end fits");
   memcpy(line, f.buffer + f.position, sizeof line);
   memcpy(f.buffer + kCarryRoom - left, line, sizeof line);
   if (refill(f)) {
