@@ -360,6 +360,52 @@ TEST(Tovik, InterruptEndsWith255AndNoReport) {
   EXPECT_EQ(r.out, "");
 }
 
+// A fatal stop holds interrupts back until it ends. Its report waits on a
+// full pipe, and an interrupt then, by SIGINT or a Ctrl+C (which on Windows
+// runs in a thread of its own beside the waiting one), changes nothing: once
+// the pipe drains, the run ends with the stop's code and its whole report.
+TEST(Tovik, InterruptWhileTheReportWaitsIsHeldBack) {
+  if (tovik_testing::kWindowsBinary) {
+    if (const char* why = tovik_testing::no_terminal()) GTEST_SKIP() << why;
+  }
+  if (access("/proc/self/wchan", R_OK) != 0) {
+    GTEST_SKIP() << "the kernel does not show where a task waits "
+                    "(/proc/PID/wchan)";
+  }
+  Scratch scratch;
+  ASSERT_EQ(mkfifo(scratch.path("report").c_str(), 0600), 0);
+  const int pipe_fd = open(scratch.path("report").c_str(), O_RDWR);
+  ASSERT_GE(pipe_fd, 0);
+  const int filled = tovik_testing::fill_fifo(pipe_fd);
+  // With no "tovik.in", the run stops with 002 and its report then waits.
+  const Child child = start_tovik(
+      scratch,
+      {.on_terminal = tovik_testing::kWindowsBinary, .report_fifo = "report"});
+  const bool waits =
+      tovik_testing::wait_for_write_on_fifo(scratch.path("report"));
+  if (waits) {
+    tovik_testing::interrupt(child);
+    // Long enough for an interrupt that is not held back to end the run.
+    sleep(1);
+  }
+  const int reader =
+      open(scratch.path("report").c_str(), O_RDONLY | O_NONBLOCK);
+  close(pipe_fd);
+  fcntl(reader, F_SETFL, 0);
+  std::string report;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(reader, buffer, sizeof buffer)) > 0)
+    report.append(buffer, n);
+  close(reader);
+  const RunResult r = finish(scratch, child);
+  ASSERT_TRUE(waits) << "the report never waited on the full pipe";
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(report.substr(0, filled), std::string(filled, '.'));
+  EXPECT_EQ(report.substr(filled), "Runtime error 002 at 0001:0002.\r\n");
+  EXPECT_EQ(r.out, "");
+}
+
 TEST(Tovik, IgnoredInterruptStaysIgnored) {
   if (tovik_testing::kWindowsBinary) {
     GTEST_SKIP() << "a Windows program ignores Ctrl+C when its parent starts "

@@ -6,6 +6,7 @@
 #ifndef TOVIK_TESTING_END_TO_END_H_
 #define TOVIK_TESTING_END_TO_END_H_
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -73,6 +74,10 @@ struct RunOptions {
   // input the test types into: wine turns a Ctrl+C into a console event
   // only on a terminal. The terminal echoes nothing.
   bool on_terminal = false;
+  // Standard output goes to this FIFO in the scratch folder, opened for
+  // writing as the program starts, in place of the pipe that finish()
+  // reads.
+  const char* report_fifo = nullptr;
 };
 
 // Starts the binary in `scratch` with SIGINT at its default (unless told to
@@ -93,7 +98,10 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
     }
     if (options.on_terminal) {
       dup2(keyboard_fds[0], STDIN_FILENO);
-      const std::string command = "stty -echo && " + terminal_command(launch);
+      std::string command = "stty -echo && " + terminal_command(launch);
+      if (options.report_fifo != nullptr) {
+        command += " > '" + scratch.path(options.report_fifo) + "'";
+      }
       for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
       execlp("script", "script", "-qec", command.c_str(), "/dev/null", nullptr);
       _exit(127);
@@ -101,6 +109,11 @@ inline Child start_tovik(const Scratch& scratch, const RunOptions& options) {
     if (options.close_stdin) close(STDIN_FILENO);
     if (options.close_stdout) close(STDOUT_FILENO);
     if (options.close_stderr) close(STDERR_FILENO);
+    if (options.report_fifo != nullptr) {
+      const int fd = open(scratch.path(options.report_fifo).c_str(), O_WRONLY);
+      dup2(fd, STDOUT_FILENO);
+      close(fd);
+    }
     for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
     open_binary(launch);
     const rlimit size{options.file_size_limit, options.file_size_limit};
@@ -234,6 +247,47 @@ inline bool closes_on_exec(pid_t pid, int fd) {
   }
   fclose(file);
   return (flags & O_CLOEXEC) != 0;
+}
+
+// Fills the FIFO that `fd` holds open for reading and writing until a
+// write would wait. Gives the number of bytes it took.
+inline int fill_fifo(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  int filled = 0;
+  while (write(fd, ".", 1) == 1) ++filled;
+  fcntl(fd, F_SETFL, flags);
+  return filled;
+}
+
+// Waits up to five seconds for a task of some process whose standard output
+// is the FIFO at `path` to wait inside a write to it, as /proc/PID/wchan
+// shows ("pipe_write", or "anon_pipe_write" on later kernels). The process
+// is searched for, since under an emulator or a terminal it is not the
+// test's child itself. Gives whether one came to.
+inline bool wait_for_write_on_fifo(const std::string& path) {
+  for (int i = 0; i < 5000; ++i) {
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr) return false;
+    bool waiting = false;
+    while (const dirent* entry = readdir(processes)) {
+      const pid_t pid = static_cast<pid_t>(atoi(entry->d_name));
+      if (pid <= 0 || !descriptor_is(pid, STDOUT_FILENO, path)) continue;
+      const std::string tasks = "/proc/" + std::string(entry->d_name) + "/task";
+      DIR* threads = opendir(tasks.c_str());
+      if (threads == nullptr) continue;
+      while (const dirent* task = readdir(threads)) {
+        const std::string where =
+            read_file(tasks + "/" + task->d_name + "/wchan");
+        if (where.find("pipe_write") != std::string::npos) waiting = true;
+      }
+      closedir(threads);
+    }
+    closedir(processes);
+    if (waiting) return true;
+    pause_a_millisecond();
+  }
+  return false;
 }
 
 // Waits up to five seconds for descriptors 3 and 4 of `child` to be open on
