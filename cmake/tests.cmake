@@ -176,6 +176,15 @@ set_tests_properties(tovik_examples PROPERTIES
   ENVIRONMENT "TOVIK_EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR}"
   ${TOVIK_TEST_FIXTURE})
 
+# The README's examples, run as its transcripts show them, by a native
+# binary: the transcripts run it by name.
+if(NOT CMAKE_CROSSCOMPILING)
+  tovik_require_program(TOVIK_CRAM cram3 python3-cram)
+  tovik_script_test(tovik_readme readme_test.sh ${TOVIK_CRAM}
+    ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/examples
+    $<TARGET_FILE:tovik> ${CMAKE_BINARY_DIR}/readme)
+endif()
+
 tovik_require_program(TOVIK_GROFF groff groff-base)
 tovik_script_test(tovik_manual manual_test.sh
   ${TOVIK_GROFF} ${CMAKE_SOURCE_DIR}/doc/tovik.1)

@@ -24,9 +24,9 @@ windows_adds=(g++-mingw-w64-x86-64-posix)
 tests_add=(libgtest-dev valgrind groff-base file dpkg-dev lintian
   g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu
   qemu-user-static googletest g++-mingw-w64-x86-64-posix wine wine64
-  fuse3 libfuse3-dev)
-ci_adds=(git clang libclang-rt-14-dev llvm clang-format clang-tidy iwyu
-  mmdebstrap)
+  fuse3 libfuse3-dev python3-cram)
+ci_adds=(git clang libclang-rt-dev llvm clang-format clang-tidy iwyu
+  mmdebstrap shellcheck strip-nondeterminism)
 
 if [[ ${1:-} == --check-readme ]]; then
   readme_list() {

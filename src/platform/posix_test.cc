@@ -254,7 +254,7 @@ bool becomes_controlling_terminal(const std::string& terminal,
 // terminal of a process that has none, as it would if opened without
 // O_NOCTTY. Linux from 6.x on never gives one to an open for writing only,
 // so there the test has nothing to see.
-TEST(Posix, EmptyingATerminalDoesNotMakeItTheProcesss) {
+TEST(Posix, EmptyingATerminalDoesNotMakeItTheProcesses) {
   int master = -1;
   const std::string terminal = new_terminal(&master);
   if (terminal.empty()) GTEST_SKIP() << "no pseudo-terminal can be made here";

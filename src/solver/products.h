@@ -48,7 +48,7 @@ uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree);
 // pure function of the values, so that every state can be tested.
 bool avx2_usable(uint32_t leaf1_ecx, uint32_t xcr0, uint32_t leaf7_ebx);
 
-// The versions of the two products: the best one for this processor (AVX2
+// The versions of the products: the best one for this processor (AVX2
 // where an x86 processor has it), chosen once at the first product, or the
 // baseline one, which any processor of the target runs.
 enum class Products { kBest, kBaseline };

@@ -45,7 +45,7 @@ inline std::string lines(std::initializer_list<std::string> texts) {
 inline constexpr int kCannotPrepare = 125;
 
 // Whether the binary under test is a Windows one, run under wine from this
-// machine (src/testing/host).
+// machine (tests/host).
 #ifdef TOVIK_WINDOWS_BINARY
 inline constexpr bool kWindowsBinary = true;
 #else

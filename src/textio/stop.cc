@@ -121,8 +121,9 @@ void output_released(bool whole) {
   if (whole) set_output_state(kAnswerWhole);
 }
 
-// The digits are made by hand: snprintf() would add about 16 KB of the C
-// library's to a binary of about 30 KB.
+// The digits are made by hand: snprintf() would bring the C library's
+// formatting into a binary that is otherwise a few pages of its own
+// (bench/README.md gives its size).
 int format_report(char* out, int code, Place place) {
   char* p = append(out, "Runtime error ");
   const uint32_t c = static_cast<uint32_t>(code) & 0xFFFFu;

@@ -25,7 +25,8 @@ namespace {
 
 using StopTest = tovik_testing::FolderTest;
 
-// The longest name that the guard keeps, as the manual gives it.
+// The longest name that the guard keeps, spelled out apart from
+// kMaxNameLength so that a change to it shows here.
 constexpr size_t kLongestName = 79;
 
 TEST(Stop, FormatsTheFatalReport) {

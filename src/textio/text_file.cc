@@ -304,8 +304,7 @@ bool convert_token(const uint8_t* token, int length, int32_t* value) {
   return true;
 }
 
-// The digits are made by hand: snprintf() would add about 16 KB of the C
-// library's to a binary of about 30 KB.
+// The digits are made by hand, as the report's are (stop.cc says why).
 void write_result_line(TextFile& f, int32_t value) {
   if (pending_error() != 0) return;
   if (f.mode != kModeOutput) {

@@ -35,7 +35,8 @@ inline constexpr uint16_t kModeOutput = 0xD7B2;
 inline constexpr int kCarryRoom = 8;
 
 // Room after the buffer's 128 bytes: the 0 after the buffered bytes, and
-// the rest of an eight-byte load from the last place.
+// the rest of the eight bytes that a cut line's copy takes from its place
+// (text_file.cc).
 inline constexpr int kBufferSlack = 8;
 
 // A file with a 128-byte buffer. Zero-initialised it is closed (mode 0 counts
@@ -84,7 +85,8 @@ int32_t read_line_number(TextFile& f);
 // digits. The two bytes after the run must be CR LF, and two
 // multiplications add up the digits, pairwise. Four digits keep every
 // constant a 32-bit one.
-// REQUIRES: p[0..7] may be read, and a 0 follows the bytes that hold data,
+// REQUIRES: p[0..5] may be read (the four bytes and a CR LF after them),
+// and a 0 follows the bytes that hold data,
 // so that a CR LF that matches lies inside them.
 [[gnu::always_inline]] inline int short_digit_line(const uint8_t* p,
                                                    uint32_t* value) {
