@@ -187,7 +187,8 @@ endif()
 
 tovik_require_program(TOVIK_GROFF groff groff-base)
 tovik_script_test(tovik_manual manual_test.sh
-  ${TOVIK_GROFF} ${CMAKE_SOURCE_DIR}/doc/tovik.1)
+  ${TOVIK_GROFF} ${CMAKE_SOURCE_DIR}/doc/tovik.1
+  ${CMAKE_SOURCE_DIR}/src/base/codes.h ${CMAKE_SOURCE_DIR}/src/base/places.h)
 
 # The install holds what it should, and so does the package: on Linux the
 # Debian package, which lintian must accept (cpack needs dpkg and file for

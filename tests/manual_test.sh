@@ -1,10 +1,54 @@
 #!/bin/sh
-# Fails when the manual page renders with any warning.
+# Fails when the manual page renders with any warning, or when its lists of
+# codes and report places are not the program's own: every place of
+# src/base/places.h, and every code of src/base/codes.h but the three mode
+# errors (103 to 105), which the program's fixed order of calls never
+# meets.
 #
-#   manual_test.sh GROFF MANUAL
+#   manual_test.sh GROFF MANUAL CODES_H PLACES_H
 set -eu
-warnings=$("$1" -ww -z -man "$2" 2>&1)
+groff=$1 manual=$2 codes_h=$3 places_h=$4
+status=0
+
+warnings=$("$groff" -ww -z -man "$manual" 2>&1)
 if [ -n "$warnings" ]; then
   printf '%s\n' "$warnings"
-  exit 1
+  status=1
 fi
+
+# Prints the words of the .B and .BR lines that stand after a .TP in the
+# section SECTION, up to LAST (a line of the section that ends the list).
+listed() {
+  awk -v section="$1" -v last="$2" '
+    /^\.SH / { inside = ($0 == ".SH " section); next }
+    inside && $0 ~ last { inside = 0 }
+    inside && previous == ".TP" && /^\.BR? / {
+      for (i = 2; i <= NF; i++) if ($i ~ /^[0-9A-F:]+$/) print $i
+    }
+    { previous = $0 }
+  ' "$manual" | sort -u
+}
+
+# Prints what differs between the manual's list ($2) and the program's ($3)
+# of the things named $1.
+compare() {
+  printf '%s\n' "$2" >"$scratch/manual"
+  printf '%s\n' "$3" >"$scratch/program"
+  if ! differences=$(diff -u "$scratch/manual" "$scratch/program"); then
+    echo "manual: its $1 differ from the program's (- manual, + program):"
+    printf '%s\n' "$differences" | sed -n 's/^[-+][^-+]/  &/p'
+    status=1
+  fi
+}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+compare codes "$(listed "EXIT STATUS" "^The codes above")" \
+  "$(sed -n 's/^inline constexpr int kCode[A-Za-z]* = \([0-9]*\);.*/\1/p' \
+    "$codes_h" | grep -vx -e 103 -e 104 -e 105 | sort -u)"
+compare places "$(listed "REPORT PLACES" "^\\.SH")" \
+  "$(sed -n \
+    's/^inline constexpr Place kPlace[A-Za-z]*{0x\([0-9A-F]*\), 0x\([0-9A-F]*\)};/\1:\2/p' \
+    "$places_h" | sort -u)"
+
+exit "$status"
