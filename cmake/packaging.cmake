@@ -48,6 +48,16 @@ if(WIN32)
     ${CMAKE_BINARY_DIR}/tovik.txt DESTINATION .)
   install(FILES ${CMAKE_SOURCE_DIR}/examples/dice.in DESTINATION .
     RENAME tovik.in)
+  # A zip records the user and group that packed it; Debian's
+  # strip-nondeterminism takes them out once cpack has packed, so that the
+  # zip is the same whoever builds it (cmake/strip_zip.cmake).
+  find_program(CPACK_TOVIK_STRIP_NONDETERMINISM strip-nondeterminism)
+  if(NOT CPACK_TOVIK_STRIP_NONDETERMINISM)
+    message(FATAL_ERROR "The Windows zip is made the same for every builder "
+      "by strip-nondeterminism, from Debian's strip-nondeterminism package, "
+      "and it is missing: tools/install_packages.sh windows installs it.")
+  endif()
+  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/strip_zip.cmake)
 else()
   include(GNUInstallDirs)
   install(TARGETS tovik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -20,13 +20,13 @@ cd "$(dirname "$0")/.."
 
 # The README lists these groups on lines of their own, word for word.
 program=(cmake g++ make musl-tools groff-base)
-windows_adds=(g++-mingw-w64-x86-64-posix)
+windows_adds=(g++-mingw-w64-x86-64-posix strip-nondeterminism)
 tests_add=(libgtest-dev valgrind groff-base file dpkg-dev lintian
   g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu
   qemu-user-static googletest g++-mingw-w64-x86-64-posix wine wine64
-  fuse3 libfuse3-dev python3-cram)
+  fuse3 libfuse3-dev python3-cram strip-nondeterminism)
 ci_adds=(git clang libclang-rt-dev llvm clang-format clang-tidy iwyu
-  mmdebstrap shellcheck strip-nondeterminism)
+  mmdebstrap shellcheck)
 
 if [[ ${1:-} == --check-readme ]]; then
   readme_list() {
