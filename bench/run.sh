@@ -72,6 +72,7 @@ count_one() {
 if [[ ${1:-} == --grid ]]; then
   export -f count_one
   export build scratch
+  # shellcheck disable=SC2016 # the inner shell expands them
   for picks in $(seq 2 "$most_picks"); do
     for target in $(seq 50 "$largest_sum"); do echo "$picks $target"; done
   done | xargs -P "$(nproc)" -n 2 bash -c 'count_one "$0" "$1"' |

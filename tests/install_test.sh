@@ -23,6 +23,7 @@ if [ "$package" = ZIP ]; then
 else
   printf '%s\n' ./bin/tovik ./share/doc/tovik/changelog.gz \
     ./share/doc/tovik/copyright ./share/man/man1/tovik.1.gz
+  # shellcheck disable=SC2086 # one name a word
   printf '%s\n' $examples | sed 's|^\./|./share/doc/tovik/examples/|'
 fi | sort >"$scratch/expected"
 diff "$scratch/expected" "$scratch/installed"
@@ -37,6 +38,7 @@ fi
 # Every text file of the Windows zip has CR LF line ends only.
 if [ "$package" = ZIP ]; then
   for text in LICENSE.txt README.txt tovik.in tovik.txt; do
+    # shellcheck disable=SC2094 # the file is only read, twice
     if tr -d '\r' <"$scratch/prefix/$text" | cmp -s - "$scratch/prefix/$text" ||
       [ "$(tr -cd '\n' <"$scratch/prefix/$text" | wc -c)" != \
         "$(tr -cd '\r' <"$scratch/prefix/$text" | wc -c)" ]; then

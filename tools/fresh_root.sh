@@ -42,6 +42,7 @@ fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovik_fresh_root.XXXXXX")
 root=$work/root
+# shellcheck disable=SC2317 # the trap below runs it
 cleanup() {
   # /proc inside the root, and the root itself when it is bound onto
   # itself. rm stays on this file system, so that a mount left behind could
@@ -64,6 +65,7 @@ probe() {
 # mmdebstrap would not skip those on its own.
 mirror_for() {
   local suite=$1 uri release
+  # shellcheck disable=SC2016 # apt's own fields, not the shell's
   while read -r uri release; do
     [[ $release == "$suite" ]] || continue
     if probe "$uri" "$suite"; then
@@ -169,7 +171,7 @@ for i in "${order[@]}"; do
       grep -vxF -f <(tools/install_packages.sh --list "${own_list[i]}") ||
       true)
     if [[ -n $extra ]]; then
-      results+=("command $((i + 1)) asked for packages beyond its own: $(echo $extra)")
+      results+=("command $((i + 1)) asked for packages beyond its own: ${extra//$'\n'/ }")
       failed=1
     fi
   fi

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the format (clang-format), runs clang-tidy and include-what-you-use
-# over the C++ sources (src/, tests/, fuzz/ and bench/), and checks that
-# the README names the packages that tools/install_packages.sh installs.
+# over the C++ sources (src/, tests/, fuzz/ and bench/), shellcheck over
+# every shell script, and checks that the README names the packages that
+# tools/install_packages.sh installs and the version that CMakeLists.txt
+# gives.
 # Ends non-zero on any finding. clang-tidy and include-what-you-use read the
 # compile commands of the fuzz preset, the one build that compiles every
 # source but the Windows ones, with clang; clang-tidy reads the windows
@@ -50,6 +52,31 @@ done < <(x86_64-w64-mingw32-g++-posix -xc++ -E -v - </dev/null 2>&1 |
   sed -n '/<\.\.\.> search starts/,/End of search/{/^ .*c++/p}')
 clang-tidy -p build/windows --quiet "${mingw_args[@]}" \
   "${windows_sources[@]}" 2>/dev/null
+
+# Every shell script: each tracked file whose first line runs a shell, and
+# the wine wrapper that CMake writes from its template.
+mapfile -t scripts < <(git ls-files | while read -r file; do
+  head -n 1 "$file" 2>/dev/null | grep -qE '^#!.*\b(ba)?sh\b' &&
+    echo "$file"
+done)
+shellcheck "${scripts[@]}"
+shellcheck --shell=sh cmake/wine.sh.in
+
+# The version is written once, in CMakeLists.txt; every other place that
+# names it, and the newest release of CHANGELOG.md, must say the same.
+version=$(sed -n 's/^project(tovik VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+newest=$(sed -n 's/^## \([0-9][0-9.]*\) .*/\1/p' CHANGELOG.md | head -n 1)
+if [[ $newest != "$version" ]]; then
+  echo "lint: CHANGELOG.md's newest release is $newest, not $version" >&2
+  exit 1
+fi
+if stray=$(git grep -nE 'tovik[ _(-]+"?[0-9]+\.[0-9]+\.[0-9]+' -- \
+  ':!CHANGELOG.md' | grep -vF -e "tovik $version" -e "tovik_$version" \
+  -e "tovik-$version" -e "tovik ($version)"); then
+  printf '%s\n' "$stray"
+  echo "lint: the lines above name another version than $version" >&2
+  exit 1
+fi
 
 # The README's list of packages is the one the install script uses.
 tools/install_packages.sh --check-readme

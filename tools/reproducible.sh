@@ -41,6 +41,7 @@ pack() {
   shift 3
   mkdir -p "$folder"
   [[ $# -eq 0 ]] || chown nobody:nogroup "$folder"
+  # shellcheck disable=SC2016 # the inner shell expands them
   "$@" bash -c 'cd "$1" &&
     cmake -S . --preset "$2" -B "$3" -DBUILD_TESTING=OFF >/dev/null &&
     cmake --build "$3" -j 2 >/dev/null &&

@@ -9,7 +9,7 @@
 #
 #   tools/test_all.sh [PRESET...]    (default: all of them, in that order)
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit
 
 presets=("$@")
 if ((${#presets[@]} == 0)); then
