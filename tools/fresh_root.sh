@@ -3,11 +3,14 @@
 # (git and ca-certificates added, nothing else), clones this repository's
 # committed HEAD into it, and runs there, as root, the README's commands as
 # a newcomer would paste them: the one that builds and runs the examples,
-# then the one that makes the Windows zip, then the one that builds and
-# runs every test. Prints each command's status, wall time, and the
-# packages, download and disk it took; fails when a command fails, or when
-# the first two ask for any package beyond their own lists. Leaves no mount
-# and no folder behind.
+# the release build without musl, the one that builds and runs every test,
+# and the one that makes the Windows zip. Prints each command's status,
+# wall time, and the packages, download and disk it took, as the README's
+# table gives them. Fails when a command fails, when one but the tests'
+# asks for any package beyond its own list, when a count of packages
+# strays from the README's table by more than a tenth, or when anything
+# lands in root's home outside the checkout. Leaves no mount and no folder
+# behind.
 #
 # By default the root is a mount point, bound onto itself, as a container's
 # root is; some tests take other roads there (a private mount namespace can
@@ -130,14 +133,30 @@ in_root() {
 in_root 'git clone -q /root/tovik.bundle /root/tovik'
 
 mapfile -t commands < <(tools/readme_commands.sh)
-if ((${#commands[@]} != 3)); then
-  echo "fresh root: the README's three commands were not found" >&2
+if ((${#commands[@]} != 4)); then
+  echo "fresh root: the README's four commands were not found" >&2
   exit 1
 fi
-# The program's, the Windows zip's, then every test's; the first two may ask
-# for their own packages only.
-order=(0 2 1)
-own_list=(program '' windows)
+# The program's, the release build's, every test's, then the Windows
+# zip's: the order of the README's table. All but the tests' may ask for
+# their own packages only.
+order=(0 2 1 3)
+own_list=(program program '' windows)
+
+# The packages that the README's table gives for the commands, in the
+# order above, for this suite's column.
+case $suite in
+  bookworm) column=3 ;;
+  trixie) column=4 ;;
+esac
+mapfile -t readme_packages < <(awk -F'|' -v c="$column" '
+  /^\| the program and its examples \|/ { inside = 1 }
+  inside && !/^\|/ { exit }
+  inside { print $c + 0 }' README.md)
+if ((${#readme_packages[@]} != 4)); then
+  echo "fresh root: the README's table of costs was not found" >&2
+  exit 1
+fi
 
 # The packages installed in the root, and those asked for by name, one a
 # line; the downloaded packages and the root's size, in KiB.
@@ -146,8 +165,26 @@ asked_for() { in_root 'apt-mark showmanual | sort'; }
 downloaded() { du -sk "$root/var/cache/apt/archives" | cut -f1; }
 used() { du -skx "$root" | cut -f1; }
 
+# Root's home as it is before the commands, less the checkout.
+home() { in_root 'find /root -path /root/tovik -prune -o -print | sort'; }
+home >"$work/home_before"
+
+# A size in MiB as the README gives it, in GiB from 1024 MiB up.
+size() {
+  if (($1 < 1024)); then
+    echo "$1 MiB"
+  else
+    echo "$(($1 / 1024)).$(($1 % 1024 * 10 / 1024)) GiB"
+  fi
+}
+# A time in seconds as the README gives it, in minutes from two minutes up.
+duration() {
+  if (($1 < 120)); then echo "$1 s"; else echo "$((($1 + 30) / 60)) min"; fi
+}
+
 failed=0
 results=()
+row=0
 for i in "${order[@]}"; do
   echo "fresh root: running the README's command $((i + 1)): ${commands[i]}"
   installed >"$work/installed_before"
@@ -163,8 +200,14 @@ for i in "${order[@]}"; do
   added=$(comm -13 "$work/installed_before" "$work/installed_after" | wc -l)
   download=$((($(downloaded) - download_before) / 1024))
   disk=$((($(used) - used_before) / 1024))
-  results+=("command $((i + 1)): status $status in $seconds s, $added packages installed, $download MB downloaded, $disk MB more on disk: ${commands[i]}")
+  results+=("command $((i + 1)): status $status: | $added packages, $download MiB download, $(size "$disk") disk, $(duration "$seconds") | ${commands[i]}")
   ((status == 0)) || failed=1
+  expected=${readme_packages[row]}
+  if ((added * 10 < expected * 9 || added * 10 > expected * 11)); then
+    results+=("command $((i + 1)) installed $added packages; the README says $expected")
+    failed=1
+  fi
+  row=$((row + 1))
 
   if [[ -n ${own_list[i]} ]]; then
     extra=$(comm -13 "$work/asked_before" "$work/asked_after" |
@@ -176,6 +219,12 @@ for i in "${order[@]}"; do
     fi
   fi
 done
+
+home >"$work/home_after"
+if left=$(comm -13 "$work/home_before" "$work/home_after" | grep .); then
+  results+=("the commands left these in root's home: ${left//$'\n'/ }")
+  failed=1
+fi
 
 printf 'fresh root: %s\n' "${results[@]}"
 exit "$failed"
