@@ -38,3 +38,11 @@ ExternalProject_Add(tovik_host_runs
 add_test(NAME tovik_host_runs COMMAND ${CMAKE_BINARY_DIR}/host/tovik_host_runs)
 set_tests_properties(tovik_host_runs PROPERTIES TIMEOUT 300
   FIXTURES_REQUIRED wine)
+
+# The Windows README's examples, run by wine's Command Prompt.
+add_test(NAME tovik_windows_readme
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/windows_readme_test.sh
+          ${CMAKE_BINARY_DIR}/wine.sh ${CMAKE_SOURCE_DIR}/doc/README-windows.txt
+          $<TARGET_FILE:tovik> ${CMAKE_SOURCE_DIR}/examples/dice.in
+          ${CMAKE_BINARY_DIR}/windows_readme)
+set_tests_properties(tovik_windows_readme PROPERTIES FIXTURES_REQUIRED wine)
