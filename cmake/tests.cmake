@@ -255,8 +255,17 @@ if(TOVIK_MUSL AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$"
   tovik_require_program(TOVIK_VALGRIND valgrind valgrind)
   tovik_require_program(TOVIK_CALLGRIND_ANNOTATE callgrind_annotate valgrind)
   add_dependencies(tovik_tests make_input)
+  # The program with its products held to the baseline, built as it is.
+  add_executable(tovik_baseline tests/baseline_main.cc)
+  tovik_program_code(tovik_baseline)
+  target_link_libraries(tovik_baseline PRIVATE ${TOVIK_PROGRAM_CORE})
+  tovik_build_like_the_program(tovik_baseline)
+  set_property(TARGET tovik_baseline
+    PROPERTY INTERPROCEDURAL_OPTIMIZATION_RELEASE ${TOVIK_IPO})
+  add_dependencies(tovik_tests tovik_baseline)
   tovik_script_test(tovik_instructions instructions_test.sh
     ${TOVIK_VALGRIND} ${TOVIK_CALLGRIND_ANNOTATE} $<TARGET_FILE:tovik>
+    $<TARGET_FILE:tovik_baseline>
     $<TARGET_FILE:make_input> ${CMAKE_SOURCE_DIR}/examples/largest.in
     "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}")
 endif()

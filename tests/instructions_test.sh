@@ -10,21 +10,25 @@
 #   this processor runs AVX2 and of the baseline ones elsewhere;
 # - each of the five AVX2 products runs where the processor has AVX2
 #   (its flags in /proc/cpuinfo), and none of them where it has not;
-# - the processor is asked once a run.
+# - the processor is asked once a run;
+# - where the processor has AVX2, the same program held to the baseline
+#   products (BASELINE, tests/baseline_main.cc) keeps within the baseline's
+#   budgets too, so that the baseline's speed is held on every machine.
 #
 # The budgets hold for the compiler that they were measured with; another
 # compiler's code may differ either way, so for it they are a quarter
 # wider, which still tells the AVX2 products from the baseline ones. bench/README.md gives today's counts and how to take them.
-# The runs have no environment, whose size musl's start-up would count.
+# The runs have no environment, whose size musl's start-up would count, and
+# each binary runs as a copy in the scratch folder by a name of a few
+# bytes, since the start-up scans its name too: the counts do not depend on
+# where the build lies.
 #
-#   instructions_test.sh VALGRIND ANNOTATE TOVIK MAKE_INPUT LARGEST_IN \
-#     COMPILER
+#   instructions_test.sh VALGRIND ANNOTATE TOVIK BASELINE MAKE_INPUT \
+#     LARGEST_IN COMPILER
 set -eu
-valgrind=$1 annotate=$2 tovik=$3 make_input=$4 largest=$5 compiler=$6
+valgrind=$1 annotate=$2 tovik=$3 baseline=$4 make_input=$5 largest=$6
+compiler=$7
 
-# The budgets, in instructions, for g++ 12: AVX2 and then the baseline.
-avx2_largest=68200 avx2_worst=99500 avx2_digits=106400
-baseline_largest=405500 baseline_worst=648500 baseline_digits=106400
 measured_with='GNU 12.'
 
 scratch=$(mktemp -d)
@@ -32,20 +36,26 @@ trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
 
 if grep -q '^flags.* avx2' /proc/cpuinfo; then
-  version=avx2 budget_largest=$avx2_largest budget_worst=$avx2_worst
-  budget_digits=$avx2_digits
+  host=avx2
 else
-  version=baseline budget_largest=$baseline_largest
-  budget_worst=$baseline_worst budget_digits=$baseline_digits
+  host=baseline
 fi
-case $compiler in
-  "$measured_with"*) ;;
-  *)
-    budget_largest=$((budget_largest * 5 / 4))
-    budget_worst=$((budget_worst * 5 / 4))
-    budget_digits=$((budget_digits * 5 / 4))
-    ;;
-esac
+# Gives the budget, in instructions, of input $1 for the products $2, as
+# g++ 12 builds them, and a quarter wider for another compiler.
+budget() {
+  case $2/$1 in
+    avx2/largest) b=68000 ;;
+    avx2/worst) b=99300 ;;
+    avx2/digits) b=106300 ;;
+    baseline/largest) b=336000 ;;
+    baseline/worst) b=579000 ;;
+    baseline/digits) b=106300 ;;
+  esac
+  case $compiler in
+    "$measured_with"*) echo "$b" ;;
+    *) echo $((b * 5 / 4)) ;;
+  esac
+}
 
 failed=0
 fail() {
@@ -53,14 +63,21 @@ fail() {
   failed=1
 }
 
-# Runs tovik under callgrind on tovik.in and checks it against budget $2,
-# naming the input $1.
+# Runs binary $3 under callgrind on tovik.in, naming the input $1, and
+# checks it against the budget of the products $2: the program's own on
+# this processor, or the baseline that BASELINE is held to, which never
+# asks the processor.
 check_run() {
+  version=$2 binary=$3
+  name=$(basename "$binary")
+  cp "$binary" ./t
   env -i "$valgrind" --tool=callgrind --callgrind-out-file=callgrind.out \
-    "$tovik" >valgrind.log 2>&1 || fail "$1: the run failed"
+    ./t >valgrind.log 2>&1 || fail "$1: the run failed"
   count=$(awk '/Collected/ { print $4 }' valgrind.log)
-  echo "$1: $count instructions, budget $2 ($version products, $compiler)"
-  [ "$count" -le "$2" ] || fail "$1: $count instructions, over the budget $2"
+  limit=$(budget "$1" "$version")
+  echo "$1: $count instructions, budget $limit ($name, $version products, $compiler)"
+  [ "$count" -le "$limit" ] ||
+    fail "$1: $count instructions in $name, over the budget $limit"
 
   # The callers of each function, and how often each called it.
   "$annotate" --tree=caller --threshold=100 callgrind.out >tree.txt
@@ -74,7 +91,11 @@ check_run() {
                                        total += calls
                                      calls = 0 }
                END { print total + 0 }' tree.txt)
-  [ "$asked" -eq 1 ] || fail "$1: the processor was asked $asked times"
+  if [ "$binary" = "$tovik" ]; then
+    [ "$asked" -eq 1 ] || fail "$1: the processor was asked $asked times"
+  else
+    [ "$asked" -eq 0 ] || fail "$1: $name asked the processor"
+  fi
   if [ "$version" = avx2 ]; then
     for product in multiply_avx2 multiply_by_edges_avx2 square_avx2 \
       square_counts_avx2 top_coefficient_avx2; do
@@ -88,11 +109,17 @@ check_run() {
   fi
 }
 
+# Each input, for the program and, on an AVX2 processor, for the baseline.
+check_input() {
+  check_run "$1" "$host" "$tovik"
+  [ "$host" = baseline ] || check_run "$1" baseline "$baseline"
+}
+
 cp "$largest" tovik.in
-check_run largest "$budget_largest"
+check_input largest
 # 24 picks reaching 298: its 23 picks but the last take every product.
 "$make_input" 24 298 >tovik.in
-check_run worst "$budget_worst"
+check_input worst
 # 2 picks reaching 2000, mirrored to 0, over 1000 items of 1000: the run
 # is the reading of lines of four digits and CR LF.
 {
@@ -103,5 +130,5 @@ check_run worst "$budget_worst"
     i=$((i + 1))
   done
 } >tovik.in
-check_run digits "$budget_digits"
+check_input digits
 exit "$failed"

@@ -15,10 +15,12 @@
 # alone. Each mutant builds in a copy of the tree of its own worker and
 # meets, in turn, until one fails: the quick tests of the debug build (the
 # unit tests, the fault sweep, the reader's enumeration and the examples),
-# every test of the debug build, and then the checks of the musl binary's
-# speed and size (its instruction budget, its one page of data, its
-# baseline functions). A mutant that does not build, or that runs past the
-# time limit, counts as caught. Runs on demand, not in CI: doc/testing.md
+# every test of the debug build, the checks of the musl binary's speed and
+# size (its instruction budgets, its one page of data, its baseline
+# functions), and the unit tests of the asan build, which catch a slip
+# that reaches past an array. A mutant of the Windows module meets every
+# test of the windows build under wine instead. A mutant that does not
+# build, or that runs past the time limit, counts as caught. Runs on demand, not in CI: doc/testing.md
 # says how to read the survivors.
 #
 #   tools/mutate.sh [--jobs N] [--timeout SECONDS] [--list] [FILE...]
@@ -45,8 +47,18 @@ done
 if ((${#files[@]} == 0)); then
   mapfile -t files < <(git ls-files 'src/base/*.h' 'src/solver/*.cc' \
     'src/solver/*.h' 'src/textio/*.cc' 'src/textio/*.h' \
-    src/platform/posix.cc src/platform/posix_calls.cc |
+    src/platform/posix.cc src/platform/posix_calls.cc \
+    src/platform/windows.cc src/platform/windows_calls.cc |
     grep -v -e '_test\.cc$')
+fi
+# The builds that the mutants need: the windows one only for the Windows
+# module, and the others only for the rest.
+builds=()
+if printf '%s\n' "${files[@]}" | grep -qv '^src/platform/windows'; then
+  builds+=(debug musl asan)
+fi
+if printf '%s\n' "${files[@]}" | grep -q '^src/platform/windows'; then
+  builds+=(windows)
 fi
 
 out=build/mutants
@@ -140,46 +152,61 @@ if ((list_only)); then
 fi
 echo "mutate: $total mutants of ${#files[@]} files, $jobs at a time"
 
-# Each worker has a copy of the tree and two builds of its own, all made
-# at once.
+# Each worker has a copy of the tree and builds of its own, all made at
+# once.
 for ((w = 0; w < jobs; w++)); do
   tree=$out/tree$w
   mkdir -p "$tree"
   git ls-files -z | xargs -0 cp --parents -t "$tree"
-  (cd "$tree" && cmake --preset debug >/dev/null &&
-    cmake --build --preset debug -j 2 >/dev/null &&
-    cmake --preset musl >/dev/null &&
-    cmake --build --preset musl -j 2 >/dev/null) &
+  (cd "$tree" && for build in "${builds[@]}"; do
+    cmake --preset "$build" >/dev/null &&
+      cmake --build --preset "$build" -j 2 >/dev/null || exit 1
+  done) &
 done
 wait
+
+# Gives whether the tests of worker tree $1 pass: those of the Windows
+# build for a mutant of the Windows module ($2), the others for the rest.
+tests_pass() {
+  local tree=$1 file=$2
+  cd "$tree" || return 1
+  if [[ $file == src/platform/windows* ]]; then
+    timeout "$timeout" cmake --build --preset windows -j 2 >/dev/null 2>&1 &&
+      timeout "$timeout" ctest --test-dir build/windows -j 2 >/dev/null 2>&1
+    return
+  fi
+  timeout "$timeout" cmake --build --preset debug -j 2 >/dev/null 2>&1 &&
+    (cd build/debug &&
+      timeout "$timeout" sh -c './tovik_tests >/dev/null 2>&1 &&
+        ./tovik_fault_tests >/dev/null 2>&1 &&
+        ./tovik_reads_tests >/dev/null 2>&1 &&
+        ../../examples/run.sh ./tovik >/dev/null 2>&1' &&
+      timeout "$timeout" ctest -j 2 >/dev/null 2>&1) &&
+    timeout "$timeout" cmake --build --preset musl -j 2 --target tovik \
+      tovik_baseline make_input >/dev/null 2>&1 &&
+    timeout "$timeout" ctest --test-dir build/musl -R \
+      'tovik_instructions|tovik_data_fits_one_page|tovik_baseline_instructions' \
+      >/dev/null 2>&1 &&
+    timeout "$timeout" cmake --build --preset asan -j 2 --target tovik_tests \
+      >/dev/null 2>&1 &&
+    timeout "$timeout" build/asan/tovik_tests >/dev/null 2>&1
+}
+export -f tests_pass
 
 # Runs mutant number $2 (a line of mutants.tsv, $3) in worker $1's tree and
 # prints "caught" or "survived" with the mutant.
 run_mutant() {
-  local worker=$1 number=$2 line=$3 file lineno kind original mutated
-  IFS=$'\t' read -r file lineno kind original mutated <<<"$line"
+  local worker=$1 number=$2 line=$3 file lineno kind mutated
+  IFS=$'\t' read -r file lineno kind _ mutated <<<"$line"
   local tree=$out/tree$worker verdict=caught
   perl -i -pe "if (\$. == $lineno) { \$_ = \$ENV{MUTATED} . \"\\n\" }" \
     "$tree/$file" 2>/dev/null
-  if (cd "$tree" &&
-    timeout "$timeout" cmake --build --preset debug -j 2 >/dev/null 2>&1 &&
-    cd build/debug &&
-    timeout "$timeout" sh -c './tovik_tests >/dev/null 2>&1 &&
-      ./tovik_fault_tests >/dev/null 2>&1 &&
-      ./tovik_reads_tests >/dev/null 2>&1 &&
-      ../../examples/run.sh ./tovik >/dev/null 2>&1' &&
-    timeout "$timeout" ctest -j 2 >/dev/null 2>&1 &&
-    cd ../.. &&
-    timeout "$timeout" cmake --build --preset musl -j 2 --target tovik \
-      make_input >/dev/null 2>&1 &&
-    timeout "$timeout" ctest --test-dir build/musl -R \
-      'tovik_instructions|tovik_data_fits_one_page|tovik_baseline_instructions' \
-      >/dev/null 2>&1); then
+  if (tests_pass "$tree" "$file"); then
     verdict=survived
   fi
   cp "$file" "$tree/$file"
   printf '%s\t%s\t%s:%s\t%s\t%s\n' "$verdict" "$number" "$file" "$lineno" \
-    "$kind" "$(sed 's/^ *//' <<<"$mutated")"
+    "$kind" "${mutated#"${mutated%%[! ]*}"}"
 }
 export -f run_mutant
 export out timeout

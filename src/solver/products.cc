@@ -1,6 +1,7 @@
-// The polynomial products of the count: eight-lane kernels compiled from
-// one body for the baseline and, on x86, for AVX2, and the choice between
-// them at the first count.
+// The polynomial products of the count: eight-lane kernels built for the
+// baseline and, on x86, for AVX2 (five entry points, and on AVX2 a square
+// of the item counts of its own), and the choice between them at the first
+// count.
 
 #include "solver/products.h"
 
@@ -63,15 +64,16 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
 
 // How far the kernels unroll. The AVX2 version builds six sets of lanes of
 // a square at once, and takes four sets of a product a round, so that the
-// round's own steps are shared. The baseline keeps to two and one: on x86
-// each of its 32-bit multiplications takes several instructions, and the
-// wide form would triple the program's code for a version that a processor
-// with AVX2 never runs.
+// round's own steps are shared. The baseline builds one set at a time and
+// takes one a round: on x86 each of its 32-bit multiplications takes
+// several instructions and registers, so that a second set only spills
+// (bench/README.md gives its counts), and the wide form would triple the
+// program's code for a version that a processor with AVX2 never runs.
 inline constexpr int kWideSquareSets = 6;
 inline constexpr int kWideRound = 4;
 // The AVX2 square of the counts, whose 16-bit terms take more registers.
 inline constexpr int kCountsSquareSets = 4;
-inline constexpr int kNarrowSquareSets = 2;
+inline constexpr int kNarrowSquareSets = 1;
 inline constexpr int kNarrowRound = 1;
 
 // Runs add_terms(j) for each set of lanes, j = 0, kLanes, ... up to
@@ -257,15 +259,14 @@ template <int kSquareSets>
   for (; top >= 0; top -= kLanes) square_sets<1>(a, top);
 }
 
-// The two products are nearly all of the count's work, and their inner
-// loops vectorise. With AVX2 a processor multiplies eight 32-bit lanes at
-// once, where the x86 baseline has no 32-bit vector multiply at all, so on
-// x86 each product is compiled twice from the one body above and the count
-// asks the processor, once, which to run. That earns its place: on the musl
-// build with the baseline forced, the largest input (25 picks, target 300)
-// takes about 405,000 instructions, against 96,000 with AVX2, and the
-// largest of the benchmark's grid (24 picks, target 299) 661,000 against
-// 134,000. The choice is a plain flag, tested at each product: it needs
+// The products are nearly all of the count's work, and their inner loops
+// vectorise. With AVX2 a processor multiplies eight 32-bit lanes at once,
+// where the x86 baseline has no 32-bit vector multiply at all, so on x86
+// each entry point is compiled twice from the bodies above and the count
+// asks the processor, once, which to run. That earns its place: the
+// baseline takes several times the instructions of AVX2 on the largest
+// input and on the grid's worst (bench/README.md gives the counts, with
+// the command that takes them). The choice is a plain flag, tested at each product: it needs
 // nothing from the loader, so it works in a static binary on any C
 // library, and unlike a table of pointers it adds nothing to the data,
 // which the state of a run fills to one page.
