@@ -5,9 +5,12 @@
 #
 # - the largest input of the limits, the input of the grid with the most
 #   instructions, and 1000 items of four digits, whose lines the ends of
-#   the blocks cut at every place, each stay within a budget a little
-#   above the count of today's build, that of the AVX2 products where
-#   this processor runs AVX2 and of the baseline ones elsewhere;
+#   the blocks cut at every place, each stay within a budget a hundred or
+#   so instructions above the count of today's build, that of the AVX2
+#   products where this processor runs AVX2 and of the baseline ones
+#   elsewhere: the counts are exact, and move only with the few entries
+#   from the kernel that the start-up reads, so that a slip that costs
+#   0.2% fails;
 # - each of the five AVX2 products runs where the processor has AVX2
 #   (its flags in /proc/cpuinfo), and none of them where it has not;
 # - the processor is asked once a run;
@@ -44,12 +47,12 @@ fi
 # g++ 12 builds them, and a quarter wider for another compiler.
 budget() {
   case $2/$1 in
-    avx2/largest) b=68000 ;;
-    avx2/worst) b=99300 ;;
-    avx2/digits) b=106300 ;;
-    baseline/largest) b=336000 ;;
-    baseline/worst) b=579000 ;;
-    baseline/digits) b=106300 ;;
+    avx2/largest) b=67800 ;;
+    avx2/worst) b=99000 ;;
+    avx2/digits) b=106050 ;;
+    baseline/largest) b=335400 ;;
+    baseline/worst) b=578500 ;;
+    baseline/digits) b=106050 ;;
   esac
   case $compiler in
     "$measured_with"*) echo "$b" ;;
