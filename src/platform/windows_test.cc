@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>  // std::allocator, for the messages of EXPECT_EQ
 #include <string>
@@ -95,7 +96,8 @@ TEST(Windows, MapsSystemErrorsOntoCodes) {
   }
 }
 
-int g_interrupts_seen = 0;
+// Read and written by the handler's thread and the test's.
+std::atomic<int> g_interrupts_seen{0};
 void count_interrupt() { ++g_interrupts_seen; }
 
 // Ctrl+Break is an interrupt as Ctrl+C is; the console closing, logoff and
@@ -151,6 +153,65 @@ TEST(Windows, TruncatesByName) {
   EXPECT_EQ(scratch.read("answer"), "");
   EXPECT_FALSE(platform_truncate_by_name(scratch.path("absent").c_str()));
   EXPECT_FALSE(std::filesystem::exists(scratch.path("absent")));
+}
+
+std::atomic<bool> g_routine_entered{false};
+std::atomic<bool> g_routine_done{false};
+// An interrupt routine that returns only after a while, as one that
+// empties a large output might.
+void slow_interrupt() {
+  g_routine_entered = true;
+  Sleep(300);
+  g_routine_done = true;
+}
+
+// A write to a file waits while an interrupt routine runs in the handler's
+// thread, so that the routine never empties a file that is being written.
+TEST(Windows, WritesWaitForARunningInterruptRoutine) {
+  const tovik_testing::Scratch scratch;
+  Handle file = 0;
+  ASSERT_EQ(platform_create_output(scratch.path("out").c_str(), &file), 0);
+  platform_prepare_process(slow_interrupt);
+  g_routine_entered = false;
+  g_routine_done = false;
+  const HANDLE handler = CreateThread(
+      nullptr, 0,
+      [](LPVOID) -> DWORD {
+        on_console_event(CTRL_C_EVENT);
+        return 0;
+      },
+      nullptr, 0, nullptr);
+  while (!g_routine_entered) Sleep(1);
+  const uint8_t bytes[] = {'7', '\r', '\n'};
+  int count = 0;
+  EXPECT_EQ(platform_write(file, bytes, sizeof bytes, &count), 0);
+  EXPECT_TRUE(g_routine_done) << "the write did not wait for the routine";
+  WaitForSingleObject(handler, INFINITE);
+  CloseHandle(handler);
+  EXPECT_EQ(platform_close(file), 0);
+}
+
+// Once a fatal stop holds interrupts back, a console event waits for good:
+// its thread never runs the interrupt routine, whatever the main thread
+// does between its calls, and the process ends with the stop's status.
+TEST(WindowsDeathTest, HeldInterruptsWaitForGood) {
+  EXPECT_EXIT(
+      {
+        platform_prepare_process(count_interrupt);
+        g_interrupts_seen = 0;
+        platform_hold_interrupts();
+        const HANDLE handler = CreateThread(
+            nullptr, 0,
+            [](LPVOID) -> DWORD {
+              on_console_event(CTRL_C_EVENT);
+              return 0;
+            },
+            nullptr, 0, nullptr);
+        // A handler that does not wait ends at once.
+        const bool ended = WaitForSingleObject(handler, 200) == WAIT_OBJECT_0;
+        ExitProcess(!ended && g_interrupts_seen == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Holding interrupts back twice, as a stop inside a stop would, returns.
