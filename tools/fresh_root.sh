@@ -9,8 +9,8 @@
 # table gives them. Fails when a command fails, when one but the tests'
 # asks for any package beyond its own list, when a count of packages
 # strays from the README's table by more than a tenth, or when anything
-# lands in root's home outside the checkout. Leaves no mount and no folder
-# behind.
+# lands in root's home outside the checkout, or when CI's list of packages
+# would not install. Leaves no mount and no folder behind.
 #
 # By default the root is a mount point, bound onto itself, as a container's
 # root is; some tests take other roads there (a private mount namespace can
@@ -219,6 +219,14 @@ for i in "${order[@]}"; do
     fi
   fi
 done
+
+# CI's list installs on this suite too: apt resolves it without installing.
+if ! in_root "cd /root/tovik && apt-get install --simulate -q \
+    --no-install-recommends \$(tools/install_packages.sh --list ci)" \
+  >"$work/ci_list" 2>&1; then
+  results+=("CI's packages do not install here: $(tail -n 1 "$work/ci_list")")
+  failed=1
+fi
 
 home >"$work/home_after"
 if left=$(comm -13 "$work/home_before" "$work/home_after" | grep .); then

@@ -13,7 +13,7 @@
 #                                      bench/run.sh
 #   tools/install_packages.sh --check-readme
 #                                      checks that README.md lists the same
-#   tools/install_packages.sh --list program|windows
+#   tools/install_packages.sh --list program|windows|ci
 #                                      prints what that command installs
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,6 +55,10 @@ if [[ ${1:-} == --list && ${2:-} == windows ]]; then
   printf '%s\n' "${program[@]}" "${windows_adds[@]}"
   exit 0
 fi
+if [[ ${1:-} == --list && ${2:-} == ci ]]; then
+  printf '%s\n' "${program[@]}" "${tests_add[@]}" "${ci_adds[@]}"
+  exit 0
+fi
 
 packages=("${program[@]}")
 case ${1:-} in
@@ -65,7 +69,7 @@ case ${1:-} in
   bench) packages+=(valgrind) ;;
   *)
     echo "usage: $0 [program | windows | ci | bench | --check-readme |" \
-      "--list program|windows]" >&2
+      "--list program|windows|ci]" >&2
     exit 2
     ;;
 esac
