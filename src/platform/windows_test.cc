@@ -155,6 +155,18 @@ TEST(Windows, TruncatesByName) {
   EXPECT_FALSE(std::filesystem::exists(scratch.path("absent")));
 }
 
+// Runs the console handler on a Ctrl+C in a thread of its own, as the
+// system does, and gives the thread.
+HANDLE press_ctrl_c() {
+  return CreateThread(
+      nullptr, 0,
+      [](LPVOID) -> DWORD {
+        on_console_event(CTRL_C_EVENT);
+        return 0;
+      },
+      nullptr, 0, nullptr);
+}
+
 std::atomic<bool> g_routine_entered{false};
 std::atomic<bool> g_routine_done{false};
 // An interrupt routine that returns only after a while, as one that
@@ -174,13 +186,7 @@ TEST(Windows, WritesWaitForARunningInterruptRoutine) {
   platform_prepare_process(slow_interrupt);
   g_routine_entered = false;
   g_routine_done = false;
-  const HANDLE handler = CreateThread(
-      nullptr, 0,
-      [](LPVOID) -> DWORD {
-        on_console_event(CTRL_C_EVENT);
-        return 0;
-      },
-      nullptr, 0, nullptr);
+  const HANDLE handler = press_ctrl_c();
   while (!g_routine_entered) Sleep(1);
   const uint8_t bytes[] = {'7', '\r', '\n'};
   int count = 0;
@@ -200,13 +206,7 @@ TEST(WindowsDeathTest, HeldInterruptsWaitForGood) {
         platform_prepare_process(count_interrupt);
         g_interrupts_seen = 0;
         platform_hold_interrupts();
-        const HANDLE handler = CreateThread(
-            nullptr, 0,
-            [](LPVOID) -> DWORD {
-              on_console_event(CTRL_C_EVENT);
-              return 0;
-            },
-            nullptr, 0, nullptr);
+        const HANDLE handler = press_ctrl_c();
         // A handler that does not wait ends at once.
         const bool ended = WaitForSingleObject(handler, 200) == WAIT_OBJECT_0;
         ExitProcess(!ended && g_interrupts_seen == 0 ? 0 : 1);
