@@ -266,10 +266,10 @@ template <int kSquareSets>
 // asks the processor, once, which to run. That earns its place: the
 // baseline takes several times the instructions of AVX2 on the largest
 // input and on the grid's worst (bench/README.md gives the counts, with
-// the command that takes them). The choice is a plain flag, tested at each product: it needs
-// nothing from the loader, so it works in a static binary on any C
-// library, and unlike a table of pointers it adds nothing to the data,
-// which the state of a run fills to one page.
+// the command that takes them). The choice is a plain flag, tested at
+// each product: it needs nothing from the loader, so it works in a static
+// binary on any C library, and unlike a table of pointers it adds nothing
+// to the data, which the state of a run fills to one page.
 
 #ifdef TOVIK_AVX2_PRODUCTS
 [[gnu::target("avx2")]] void multiply_avx2(uint32_t* a, const uint32_t* b,
