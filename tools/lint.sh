@@ -14,8 +14,11 @@ cd "$(dirname "$0")/.."
 mapfile -t all_sources < <(git ls-files 'src/*.cc' 'tests/*.cc' 'fuzz/*.cc' 'bench/*.cc')
 mapfile -t headers < <(git ls-files 'src/*.h')
 mapfile -t windows_sources < <(git ls-files 'src/platform/windows*.cc')
+# The program held to the baseline products is built by the musl preset
+# alone, whose compile commands are g++'s; its two calls are checked by the
+# format and by the build's warnings.
 mapfile -t sources < <(printf '%s\n' "${all_sources[@]}" |
-  grep -vxF "${windows_sources[@]/#/-e}")
+  grep -vxF "${windows_sources[@]/#/-e}" -e tests/baseline_main.cc)
 
 clang-format --dry-run --Werror "${all_sources[@]}" "${headers[@]}"
 
