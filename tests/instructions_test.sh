@@ -18,9 +18,11 @@
 #   products (BASELINE, tests/baseline_main.cc) keeps within the baseline's
 #   budgets too, so that the baseline's speed is held on every machine.
 #
-# The budgets hold for the compiler that they were measured with; another
-# compiler's code may differ either way, so for it they are a quarter
-# wider, which still tells the AVX2 products from the baseline ones. bench/README.md gives today's counts and how to take them.
+# The budgets hold for the compilers that they were measured with, g++ 12
+# (Debian 12's) and g++ 14 (Debian 13's); another compiler's code may
+# differ either way, so for it g++ 12's are half as wide again: g++ 14's
+# baseline takes 44% more than g++ 12's, and AVX2 stays far below either.
+# bench/README.md gives today's counts and how to take them.
 # The runs have no environment, whose size musl's start-up would count, and
 # each binary runs as a copy in the scratch folder by a name of a few
 # bytes, since the start-up scans its name too: the counts do not depend on
@@ -32,7 +34,6 @@ set -eu
 valgrind=$1 annotate=$2 tovik=$3 baseline=$4 make_input=$5 largest=$6
 compiler=$7
 
-measured_with='GNU 12.'
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -43,20 +44,29 @@ if grep -q '^flags.* avx2' /proc/cpuinfo; then
 else
   host=baseline
 fi
-# Gives the budget, in instructions, of input $1 for the products $2, as
-# g++ 12 builds them, and a quarter wider for another compiler.
+# Gives the budget, in instructions, of input $1 for the products $2.
 budget() {
-  case $2/$1 in
-    avx2/largest) b=67800 ;;
-    avx2/worst) b=99000 ;;
-    avx2/digits) b=106050 ;;
-    baseline/largest) b=335400 ;;
-    baseline/worst) b=578500 ;;
-    baseline/digits) b=106050 ;;
-  esac
-  case $compiler in
-    "$measured_with"*) echo "$b" ;;
-    *) echo $((b * 5 / 4)) ;;
+  case $compiler/$2/$1 in
+    "GNU 14."*/avx2/largest) echo 68600 ;;
+    "GNU 14."*/avx2/worst) echo 99800 ;;
+    "GNU 14."*/avx2/digits) echo 111000 ;;
+    "GNU 14."*/baseline/largest) echo 481500 ;;
+    "GNU 14."*/baseline/worst) echo 718300 ;;
+    "GNU 14."*/baseline/digits) echo 111000 ;;
+    *)
+      case $2/$1 in
+        avx2/largest) b=67800 ;;
+        avx2/worst) b=99000 ;;
+        avx2/digits) b=106050 ;;
+        baseline/largest) b=335400 ;;
+        baseline/worst) b=578500 ;;
+        baseline/digits) b=106050 ;;
+      esac
+      case $compiler in
+        "GNU 12."*) echo "$b" ;;
+        *) echo $((b * 3 / 2)) ;;
+      esac
+      ;;
   esac
 }
 
