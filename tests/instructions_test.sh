@@ -20,8 +20,8 @@
 #
 # The budgets hold for the compilers that they were measured with, g++ 12
 # (Debian 12's) and g++ 14 (Debian 13's); another compiler's code may
-# differ either way, so for it g++ 12's are half as wide again: g++ 14's
-# baseline takes 44% more than g++ 12's, and AVX2 stays far below either.
+# differ either way, so for it g++ 12's are half as wide again, which
+# still keeps AVX2 far below the baseline.
 # bench/README.md gives today's counts and how to take them.
 # The runs have no environment, whose size musl's start-up would count, and
 # each binary runs as a copy in the scratch folder by a name of a few
@@ -50,16 +50,16 @@ budget() {
     "GNU 14."*/avx2/largest) echo 68600 ;;
     "GNU 14."*/avx2/worst) echo 99800 ;;
     "GNU 14."*/avx2/digits) echo 111000 ;;
-    "GNU 14."*/baseline/largest) echo 481500 ;;
-    "GNU 14."*/baseline/worst) echo 718300 ;;
+    "GNU 14."*/baseline/largest) echo 401400 ;;
+    "GNU 14."*/baseline/worst) echo 638100 ;;
     "GNU 14."*/baseline/digits) echo 111000 ;;
     *)
       case $2/$1 in
-        avx2/largest) b=67800 ;;
-        avx2/worst) b=99000 ;;
+        avx2/largest) b=67850 ;;
+        avx2/worst) b=99050 ;;
         avx2/digits) b=106050 ;;
-        baseline/largest) b=335400 ;;
-        baseline/worst) b=578500 ;;
+        baseline/largest) b=404800 ;;
+        baseline/worst) b=647800 ;;
         baseline/digits) b=106050 ;;
       esac
       case $compiler in

@@ -64,16 +64,16 @@ static_assert(kProductSlack >= kLanes - 1 && kProductMargin >= kLanes - 1);
 
 // How far the kernels unroll. The AVX2 version builds six sets of lanes of
 // a square at once, and takes four sets of a product a round, so that the
-// round's own steps are shared. The baseline builds one set at a time and
-// takes one a round: on x86 each of its 32-bit multiplications takes
-// several instructions and registers, so that a second set only spills
-// (bench/README.md gives its counts), and the wide form would triple the
-// program's code for a version that a processor with AVX2 never runs.
+// round's own steps are shared. The baseline keeps to two and one: on x86
+// each of its 32-bit multiplications takes several instructions, and the
+// wide form would triple the program's code for a version that a processor
+// with AVX2 never runs. Which count of sets costs least depends on the
+// compiler (bench/README.md gives the counts); two is never the worst.
 inline constexpr int kWideSquareSets = 6;
 inline constexpr int kWideRound = 4;
 // The AVX2 square of the counts, whose 16-bit terms take more registers.
 inline constexpr int kCountsSquareSets = 4;
-inline constexpr int kNarrowSquareSets = 1;
+inline constexpr int kNarrowSquareSets = 2;
 inline constexpr int kNarrowRound = 1;
 
 // Runs add_terms(j) for each set of lanes, j = 0, kLanes, ... up to
