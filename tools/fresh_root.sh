@@ -139,9 +139,10 @@ if ((${#commands[@]} != 4)); then
 fi
 # The program's, the release build's, every test's, then the Windows
 # zip's: the order of the README's table. All but the tests' may ask for
-# their own packages only.
+# their own packages only: each command's own list, by its place in the
+# README.
 order=(0 2 1 3)
-own_list=(program program '' windows)
+own_list=(program '' program windows)
 
 # The packages that the README's table gives for the commands, in the
 # order above, for this suite's column.
