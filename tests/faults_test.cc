@@ -492,9 +492,16 @@ TEST(RealFaults, NoFileTakesAClosedStreamsNumber) {
     options.close_stderr = stream == STDERR_FILENO;
     options.prepare = hide_devices;
     const Child child = start_tovik(scratch, options);
-    // The program waits on its input once both files are open.
+    // The program waits on its input once both files are open. Each file
+    // takes the free number for a moment before it moves above the
+    // streams, so the number must come free again, not be free at once.
     EXPECT_TRUE(tovik_testing::wait_for_both_files(child, scratch));
-    EXPECT_FALSE(tovik_testing::descriptor_is_open(child.pid, stream));
+    bool freed = false;
+    for (int i = 0; i < 5000 && !freed; ++i) {
+      freed = !tovik_testing::descriptor_is_open(child.pid, stream);
+      if (!freed) tovik_testing::pause_a_millisecond();
+    }
+    EXPECT_TRUE(freed) << "a file kept the closed stream's number";
     kill(child.pid, SIGINT);
     const RunResult r = finish(scratch, child);
     close(input);
