@@ -34,7 +34,6 @@ set -eu
 valgrind=$1 annotate=$2 tovik=$3 baseline=$4 make_input=$5 largest=$6
 compiler=$7
 
-
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
@@ -44,29 +43,23 @@ if grep -q '^flags.* avx2' /proc/cpuinfo; then
 else
   host=baseline
 fi
-# Gives the budget, in instructions, of input $1 for the products $2.
+# Gives the budget, in instructions, of input $1 for the products $2: its
+# compiler's, or g++ 12's half as wide again.
 budget() {
   case $compiler/$2/$1 in
+    "GNU 12."*/avx2/largest) echo 67850 ;;
+    "GNU 12."*/avx2/worst) echo 99050 ;;
+    "GNU 12."*/avx2/digits) echo 106050 ;;
+    "GNU 12."*/baseline/largest) echo 404800 ;;
+    "GNU 12."*/baseline/worst) echo 647800 ;;
+    "GNU 12."*/baseline/digits) echo 106050 ;;
     "GNU 14."*/avx2/largest) echo 68600 ;;
     "GNU 14."*/avx2/worst) echo 99800 ;;
     "GNU 14."*/avx2/digits) echo 111000 ;;
     "GNU 14."*/baseline/largest) echo 401400 ;;
     "GNU 14."*/baseline/worst) echo 638100 ;;
     "GNU 14."*/baseline/digits) echo 111000 ;;
-    *)
-      case $2/$1 in
-        avx2/largest) b=67850 ;;
-        avx2/worst) b=99050 ;;
-        avx2/digits) b=106050 ;;
-        baseline/largest) b=404800 ;;
-        baseline/worst) b=647800 ;;
-        baseline/digits) b=106050 ;;
-      esac
-      case $compiler in
-        "GNU 12."*) echo "$b" ;;
-        *) echo $((b * 3 / 2)) ;;
-      esac
-      ;;
+    *) echo $(($(compiler='GNU 12.' budget "$1" "$2") * 3 / 2)) ;;
   esac
 }
 

@@ -86,8 +86,8 @@ int32_t read_line_number(TextFile& f);
 // multiplications add up the digits, pairwise. Four digits keep every
 // constant a 32-bit one.
 // REQUIRES: p[0..5] may be read (the four bytes and a CR LF after them),
-// and a 0 follows the bytes that hold data,
-// so that a CR LF that matches lies inside them.
+// and a 0 follows the bytes that hold data, so that a CR LF that matches
+// lies inside them.
 [[gnu::always_inline]] inline int short_digit_line(const uint8_t* p,
                                                    uint32_t* value) {
   uint32_t word;
