@@ -71,7 +71,8 @@ endfunction()
 function(tovik_core_library name)
   add_library(${name} STATIC EXCLUDE_FROM_ALL
     src/textio/text_file.cc src/textio/stop.cc
-    src/solver/solver.cc src/solver/products.cc ${ARGN})
+    src/solver/solver.cc src/solver/products.cc src/solver/processor.cc
+    ${ARGN})
   target_include_directories(${name} PUBLIC src)
   tovik_program_code(${name})
 endfunction()

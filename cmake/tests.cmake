@@ -62,7 +62,8 @@ add_executable(tovik_tests
   src/textio/text_file_test.cc
   src/textio/stop_test.cc
   src/solver/solver_test.cc
-  src/solver/products_test.cc)
+  src/solver/products_test.cc
+  src/solver/processor_test.cc)
 if(WIN32)
   # On Windows the unit tests link the module over the recorded call
   # beneath it, whose flags they check.

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Fails when a function of the program's own code, other than the AVX2
-# products, holds an instruction above the x86 baseline: a VEX-encoded or
+# version's kernels (namespace avx2 of products.cc, its lambdas with
+# it), holds an instruction above the x86 baseline: a VEX-encoded or
 # 256-bit one, or one of the later SSE and bit-manipulation sets. The one
 # xgetbv must sit in the processor check, a function of its own, where it
 # runs only behind the OSXSAVE test. The C library's own AVX routines are
@@ -16,9 +17,9 @@ tovik=$2
 "$objdump" -d --no-show-raw-insn "$tovik" | awk '
   /^[0-9a-f]+ <.*>:$/ {
     name = $2
-    own = name ~ /^<_ZN5tovik/ || name == "<main>:"
-    allowed = name ~ /_avx2E/
-    check = name ~ /processor_runs_avx2/
+    own = name ~ /^<_ZZ?N5tovik/ || name == "<main>:"
+    allowed = name ~ /^<_ZZ?N5tovik12_GLOBAL__N_14avx2/
+    check = name ~ /^<_ZN5tovik19processor_runs_avx2Ev/
     next
   }
   own && /^ / {

@@ -6,6 +6,6 @@
 #include "solver/solver.h"
 
 int main() {
-  tovik::use_products(tovik::Products::kBaseline);
+  tovik::use_version(tovik::Version::kBaseline);
   return tovik::run();
 }

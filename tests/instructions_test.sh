@@ -11,8 +11,9 @@
 #   elsewhere: the counts are exact, and move only with the few entries
 #   from the kernel that the start-up reads, so that a slip that costs
 #   0.2% fails;
-# - each of the five AVX2 products runs where the processor has AVX2
-#   (its flags in /proc/cpuinfo), and none of them where it has not;
+# - each of the five products of the AVX2 version (namespace avx2 of
+#   products.cc) runs where the processor has AVX2 (its flags in
+#   /proc/cpuinfo), and none of them where it has not;
 # - the processor is asked once a run;
 # - where the processor has AVX2, the same program held to the baseline
 #   products (BASELINE, tests/baseline_main.cc) keeps within the baseline's
@@ -87,9 +88,8 @@ check_run() {
 
   # The callers of each function, and how often each called it.
   "$annotate" --tree=caller --threshold=100 callgrind.out >tree.txt
-  ran=$(grep '\*  ' tree.txt | grep -o '[a-z0-9_]*_avx2(' | sed 's/($//' |
-    grep -v -e '^processor_runs_avx2$' -e '^runs_avx2$' | sort -u |
-    tr '\n' ' ')
+  ran=$(grep '\*  ' tree.txt | grep -o '::avx2::[a-z_]*(' |
+    sed -e 's/^::avx2:://' -e 's/($//' | sort -u | tr '\n' ' ')
   asked=$(awk '/^ *[0-9,]+ .*< / { match($0, /\([0-9]+x\)/)
                                    calls += substr($0, RSTART + 1,
                                                    RLENGTH - 3) }
@@ -103,11 +103,11 @@ check_run() {
     [ "$asked" -eq 0 ] || fail "$1: $name asked the processor"
   fi
   if [ "$version" = avx2 ]; then
-    for product in multiply_avx2 multiply_by_edges_avx2 square_avx2 \
-      square_counts_avx2 top_coefficient_avx2; do
+    for product in multiply multiply_by_edges square square_counts \
+      top_coefficient; do
       case " $ran" in
         *" $product "*) ;;
-        *) [ "$1" != worst ] || fail "$1: $product did not run" ;;
+        *) [ "$1" != worst ] || fail "$1: AVX2's $product did not run" ;;
       esac
     done
   elif [ -n "$ran" ]; then

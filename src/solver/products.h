@@ -2,7 +2,7 @@
 // a degree: the count's whole heavy work. Each coefficient is the count for
 // one sum.
 //
-// The products step through whole sets of eight lanes, so a row must have
+// The products step through whole sets of lanes, so a row must have
 // kProductMargin zeros before its place 0 and kProductSlack places after
 // `degree`, whatever they hold. What lands past `degree` is never read back
 // into a place up to it.
@@ -14,6 +14,8 @@
 
 namespace tovik {
 
+// A set of eight lanes, the widest that a version takes, less one place;
+// each version's kernels check that these cover its lanes.
 inline constexpr int kProductMargin = 7;
 inline constexpr int kProductSlack = 7;
 
@@ -35,7 +37,8 @@ void multiply_by_edges(uint32_t* a, const uint32_t* b, int32_t degree);
 inline constexpr uint32_t kMaxCount = 1u << 14;
 
 // a = a * a, as square() gives it, for a whose coefficients are all counts
-// below kMaxCount, which the AVX2 version multiplies as 16-bit numbers.
+// below kMaxCount, which a version with a 16-bit multiply-add (AVX2's)
+// multiplies as 16-bit numbers.
 // REQUIRES: a[0..degree] < kMaxCount; 0 <= degree; the row as above.
 void square_counts(uint32_t* a, int32_t degree);
 
@@ -43,20 +46,19 @@ void square_counts(uint32_t* a, int32_t degree);
 // REQUIRES: 0 <= degree; the rows as above.
 uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree);
 
-// Whether an x86 processor and its system run AVX2, from CPUID leaf 1's
-// ECX, XCR0, and leaf 7's EBX; a register that could not be read is 0. A
-// pure function of the values, so that every state can be tested.
-bool avx2_usable(uint32_t leaf1_ecx, uint32_t xcr0, uint32_t leaf7_ebx);
+// The versions the products are built in: the baseline, which every
+// processor of the target runs, and on x86 one for AVX2.
+enum class Version : uint8_t { kBaseline, kAvx2 };
 
-// The versions of the products: the best one for this processor (AVX2
-// where an x86 processor has it), chosen once at the first product, or the
-// baseline one, which any processor of the target runs.
-enum class Products { kBest, kBaseline };
+// The best version that this processor runs, which every product runs from
+// the first one on. Asks the processor each time; never fails.
+Version best_version();
 
-// Test-only: makes every later product use `set`, so that the tests can run
-// both versions on a processor that would always pick the best one. The
-// program never calls it.
-void use_products(Products set);
+// Test-only: makes every later product run `version`, so that the tests
+// run each version on a processor that would always pick the best one.
+// The program never calls it.
+// REQUIRES: this processor runs `version`.
+void use_version(Version version);
 
 }  // namespace tovik
 

@@ -1,5 +1,5 @@
-// The polynomial products against a plain schoolbook product, in both
-// versions, at every degree where a set of lanes starts or ends.
+// The polynomial products against a plain schoolbook product, in each
+// version, at every degree where a set of lanes starts or ends.
 
 #include "solver/products.h"
 
@@ -111,38 +111,6 @@ TEST_P(ProductsTest, MatchTheSchoolbookProduct) {
           << (largest ? "the largest counts" : "small counts");
       for (int k = 0; k < kProductMargin; ++k) EXPECT_EQ(counts.places[k], 0u);
     }
-  }
-}
-
-// Every state of the bits that the choice reads, one missing at a time and
-// all together, as CPUID and XGETBV give them; qemu cannot make some of
-// them, such as XSAVE enabled without the AVX state.
-TEST(Products, AvxTwoOnlyWhereProcessorAndSystemRunIt) {
-  constexpr uint32_t kOsxsave = 1u << 27;  // leaf 1, ECX
-  constexpr uint32_t kAvx = 1u << 28;      // leaf 1, ECX
-  constexpr uint32_t kSseState = 1u << 1;  // XCR0
-  constexpr uint32_t kAvxState = 1u << 2;  // XCR0
-  constexpr uint32_t kAvx2 = 1u << 5;      // leaf 7, EBX
-  const struct {
-    const char* what;
-    uint32_t leaf1_ecx, xcr0, leaf7_ebx;
-    bool usable;
-  } cases[] = {
-      {"everything", kOsxsave | kAvx, kSseState | kAvxState, kAvx2, true},
-      {"every other bit set too", ~0u, ~0u, ~0u, true},
-      {"no XSAVE enabled", kAvx, kSseState | kAvxState, kAvx2, false},
-      {"no AVX", kOsxsave, kSseState | kAvxState, kAvx2, false},
-      {"no SSE state", kOsxsave | kAvx, kAvxState, kAvx2, false},
-      {"no AVX state (clearcpuid=avx)", kOsxsave | kAvx, kSseState, kAvx2,
-       false},
-      {"no AVX2", kOsxsave | kAvx, kSseState | kAvxState, 0, false},
-      {"nothing", 0, 0, 0, false},
-      {"all but the bits asked for", ~(kOsxsave | kAvx),
-       ~(kSseState | kAvxState), ~kAvx2, false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(avx2_usable(c.leaf1_ecx, c.xcr0, c.leaf7_ebx), c.usable)
-        << c.what;
   }
 }
 

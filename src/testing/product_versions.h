@@ -1,6 +1,7 @@
 // Test helper: a fixture that runs each of its tests once over each version
 // of the polynomial products, so that a processor which would always pick
-// the best one still tests the baseline.
+// the best one still tests the baseline. A version that this processor
+// does not run is skipped, with its reason.
 
 #ifndef TOVIK_TESTING_PRODUCT_VERSIONS_H_
 #define TOVIK_TESTING_PRODUCT_VERSIONS_H_
@@ -13,22 +14,28 @@
 
 namespace tovik_testing {
 
-using tovik::Products;
-using tovik::use_products;
+using tovik::Version;
 
-class EachProductVersion : public ::testing::TestWithParam<Products> {
+class EachProductVersion : public ::testing::TestWithParam<Version> {
  protected:
-  void SetUp() override { use_products(GetParam()); }
-  void TearDown() override { use_products(Products::kBest); }
+  void SetUp() override {
+    // The baseline runs everywhere; AVX2 only where it is the best.
+    if (GetParam() != Version::kBaseline &&
+        GetParam() != tovik::best_version()) {
+      GTEST_SKIP() << "this processor does not run this version";
+    }
+    tovik::use_version(GetParam());
+  }
+  void TearDown() override { tovik::use_version(tovik::best_version()); }
 };
 
-inline constexpr Products kProductVersions[] = {Products::kBest,
-                                                Products::kBaseline};
+inline constexpr Version kProductVersions[] = {Version::kBaseline,
+                                               Version::kAvx2};
 
 // The name of a version in the names of the tests.
 inline std::string product_version_name(
-    const ::testing::TestParamInfo<Products>& info) {
-  return info.param == Products::kBest ? "Best" : "Baseline";
+    const ::testing::TestParamInfo<Version>& info) {
+  return info.param == Version::kBaseline ? "Baseline" : "Avx2";
 }
 
 }  // namespace tovik_testing

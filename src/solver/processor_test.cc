@@ -1,0 +1,63 @@
+// The processor check: its decision from every state of the bits it reads,
+// and, on Linux on x86, its reading of this processor.
+
+#include "solver/processor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace tovik {
+namespace {
+
+// Every state of the bits that the choice reads, one missing at a time and
+// all together, as CPUID and XGETBV give them; qemu cannot make some of
+// them, such as XSAVE enabled without the AVX state.
+TEST(Processor, AvxTwoOnlyWhereProcessorAndSystemRunIt) {
+  constexpr uint32_t kOsxsave = 1u << 27;  // leaf 1, ECX
+  constexpr uint32_t kAvx = 1u << 28;      // leaf 1, ECX
+  constexpr uint32_t kSseState = 1u << 1;  // XCR0
+  constexpr uint32_t kAvxState = 1u << 2;  // XCR0
+  constexpr uint32_t kAvx2 = 1u << 5;      // leaf 7, EBX
+  const struct {
+    const char* what;
+    uint32_t leaf1_ecx, xcr0, leaf7_ebx;
+    bool usable;
+  } cases[] = {
+      {"everything", kOsxsave | kAvx, kSseState | kAvxState, kAvx2, true},
+      {"every other bit set too", ~0u, ~0u, ~0u, true},
+      {"no XSAVE enabled", kAvx, kSseState | kAvxState, kAvx2, false},
+      {"no AVX", kOsxsave, kSseState | kAvxState, kAvx2, false},
+      {"no SSE state", kOsxsave | kAvx, kAvxState, kAvx2, false},
+      {"no AVX state (clearcpuid=avx)", kOsxsave | kAvx, kSseState, kAvx2,
+       false},
+      {"no AVX2", kOsxsave | kAvx, kSseState | kAvxState, 0, false},
+      {"nothing", 0, 0, 0, false},
+      {"all but the bits asked for", ~(kOsxsave | kAvx),
+       ~(kSseState | kAvxState), ~kAvx2, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(avx2_usable(c.leaf1_ecx, c.xcr0, c.leaf7_ebx), c.usable)
+        << c.what;
+  }
+}
+
+#if defined(TOVIK_X86) && defined(__linux__)
+// The kernel lists avx2 among a processor's flags only where the processor
+// has it and the system saves its registers, as the check asks; a register
+// read from the wrong leaf, or one left unread, tells them apart.
+TEST(Processor, ReadsWhatTheSystemSays) {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line) && line.rfind("flags", 0) != 0) {
+  }
+  if (line.empty()) GTEST_SKIP() << "/proc/cpuinfo lists no flags here";
+  const bool listed = (line + " ").find(" avx2 ") != std::string::npos;
+  EXPECT_EQ(processor_runs_avx2(), listed) << line;
+}
+#endif
+
+}  // namespace
+}  // namespace tovik
