@@ -27,7 +27,9 @@
 # The runs have no environment, whose size musl's start-up would count, and
 # each binary runs as a copy in the scratch folder by a name of a few
 # bytes, since the start-up scans its name too: the counts do not depend on
-# where the build lies.
+# where the build lies. A run that starts with SIGINT ignored, as a job
+# that a script puts in the background does, leaves it so and takes about
+# 155 fewer; ctest starts each test with it at its default.
 #
 #   instructions_test.sh VALGRIND ANNOTATE TOVIK BASELINE MAKE_INPUT \
 #     LARGEST_IN COMPILER
@@ -49,16 +51,16 @@ fi
 budget() {
   case $compiler/$2/$1 in
     "GNU 12."*/avx2/largest) echo 67850 ;;
-    "GNU 12."*/avx2/worst) echo 99050 ;;
+    "GNU 12."*/avx2/worst) echo 98900 ;;
     "GNU 12."*/avx2/digits) echo 106050 ;;
-    "GNU 12."*/baseline/largest) echo 404800 ;;
-    "GNU 12."*/baseline/worst) echo 647800 ;;
+    "GNU 12."*/baseline/largest) echo 304450 ;;
+    "GNU 12."*/baseline/worst) echo 546550 ;;
     "GNU 12."*/baseline/digits) echo 106050 ;;
     "GNU 14."*/avx2/largest) echo 68600 ;;
-    "GNU 14."*/avx2/worst) echo 99800 ;;
+    "GNU 14."*/avx2/worst) echo 99650 ;;
     "GNU 14."*/avx2/digits) echo 111000 ;;
-    "GNU 14."*/baseline/largest) echo 401400 ;;
-    "GNU 14."*/baseline/worst) echo 638100 ;;
+    "GNU 14."*/baseline/largest) echo 301000 ;;
+    "GNU 14."*/baseline/worst) echo 589350 ;;
     "GNU 14."*/baseline/digits) echo 111000 ;;
     *) echo $(($(compiler='GNU 12.' budget "$1" "$2") * 3 / 2)) ;;
   esac

@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mapfile -t all_sources < <(git ls-files 'src/*.cc' 'tests/*.cc' 'fuzz/*.cc' 'bench/*.cc')
-mapfile -t headers < <(git ls-files 'src/*.h')
+mapfile -t headers < <(git ls-files 'src/*.h' 'src/*.inc')
 mapfile -t windows_sources < <(git ls-files 'src/platform/windows*.cc')
 # The program held to the baseline products is built by the musl preset
 # alone, whose compile commands are g++'s; its two calls are checked by the
