@@ -46,7 +46,7 @@ while (($# > 0)); do
 done
 if ((${#files[@]} == 0)); then
   mapfile -t files < <(git ls-files 'src/base/*.h' 'src/solver/*.cc' \
-    'src/solver/*.h' 'src/textio/*.cc' 'src/textio/*.h' \
+    'src/solver/*.h' 'src/solver/*.inc' 'src/textio/*.cc' 'src/textio/*.h' \
     src/platform/posix.cc src/platform/posix_calls.cc \
     src/platform/windows.cc src/platform/windows_calls.cc |
     grep -v -e '_test\.cc$')

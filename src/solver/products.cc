@@ -94,11 +94,16 @@ typedef uint16_t Halves __attribute__((vector_size(32)));
 bool g_chosen = false;
 Version g_version = Version::kBaseline;
 
+void choose(Version version) {
+  g_version = version;
+  g_chosen = true;
+}
+
 // Runs `call` on the kernels of the chosen version: the one place that
 // names each version's kernels.
 template <typename Call>
 [[gnu::always_inline]] inline auto with_kernels(Call call) {
-  if (!g_chosen) use_version(best_version());
+  if (!g_chosen) choose(best_version());
 #ifdef TOVIK_X86
   if (g_version == Version::kAvx2) return call(avx2::kKernels);
 #endif
@@ -114,10 +119,7 @@ Version best_version() {
   return Version::kBaseline;
 }
 
-void use_version(Version version) {
-  g_version = version;
-  g_chosen = true;
-}
+void use_version(Version version) { choose(version); }
 
 void multiply(uint32_t* a, const uint32_t* b, int32_t degree) {
   with_kernels([&](const Kernels& k) { k.multiply(a, b, degree); });
