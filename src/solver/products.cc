@@ -4,9 +4,11 @@
 
 #include "solver/products.h"
 
-#include <stddef.h>
+// What the kernel text uses, which it cannot include itself inside the
+// namespaces it is built in.
+#include <stddef.h>  // IWYU pragma: keep
 #include <stdint.h>
-#include <string.h>
+#include <string.h>  // IWYU pragma: keep
 
 #include "solver/processor.h"
 
@@ -51,7 +53,7 @@ typedef uint32_t Lanes __attribute__((vector_size(32)));
 constexpr int kSquareSets = 2;
 constexpr int kRound = 1;
 constexpr int kCountsSquareSets = 0;
-#include "solver/products_kernels.inc"
+#include "solver/products_kernels.inc"  // IWYU pragma: keep
 }  // namespace baseline
 
 #ifdef TOVIK_X86
@@ -77,7 +79,7 @@ typedef uint16_t Halves __attribute__((vector_size(32)));
   return reinterpret_cast<Lanes>(_mm256_madd_epi16(
       reinterpret_cast<__m256i>(x), reinterpret_cast<__m256i>(y)));
 }
-#include "solver/products_kernels.inc"
+#include "solver/products_kernels.inc"  // IWYU pragma: keep
 }  // namespace avx2
 #ifdef __clang__
 #pragma clang attribute pop
