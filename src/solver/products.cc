@@ -43,10 +43,9 @@ struct Kernels {
 // six sets of lanes of a square at once, and takes four sets of a product
 // a round, so that the round's own steps are shared. The baseline keeps to
 // two and one: on x86 each of its 32-bit multiplications takes several
-// instructions, and the wide form would triple the program's code for a
-// version that a processor with AVX2 never runs. Which count of sets costs
-// least depends on the compiler (bench/README.md gives the counts); two is
-// never the worst.
+// instructions, and more sets save it a few per cent for a third or more
+// of the program's code, for a version that a processor with AVX2 never
+// runs (bench/README.md gives the counts and sizes).
 
 namespace baseline {
 typedef uint32_t Lanes __attribute__((vector_size(32)));
