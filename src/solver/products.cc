@@ -43,7 +43,7 @@ struct Kernels {
 // six sets of lanes of a square at once, and takes four sets of a product
 // a round, so that the round's own steps are shared. The baseline keeps to
 // two and one: on x86 each of its 32-bit multiplications takes several
-// instructions, and more sets save it a few per cent for a third or more
+// instructions, and more sets save it a few per cent for a sixth or more
 // of the program's code, for a version that a processor with AVX2 never
 // runs (bench/README.md gives the counts and sizes).
 
