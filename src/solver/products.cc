@@ -72,8 +72,9 @@ constexpr int kSquareSets = 6;
 constexpr int kRound = 4;
 // The 16-bit terms of the square of the counts take more registers.
 constexpr int kCountsSquareSets = 4;
+// The kernel text's 16-bit multiply-add, one vpmaddwd, over its Halves,
+// named here too since the text looks the function up where it is defined.
 typedef uint16_t Halves __attribute__((vector_size(32)));
-// vpmaddwd.
 [[gnu::always_inline]] inline Lanes multiply_add_halves(Halves x, Halves y) {
   return reinterpret_cast<Lanes>(_mm256_madd_epi16(
       reinterpret_cast<__m256i>(x), reinterpret_cast<__m256i>(y)));
