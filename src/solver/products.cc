@@ -91,8 +91,9 @@ typedef uint16_t Halves __attribute__((vector_size(32)));
 // The version the products run, chosen at the first product unless a test
 // chose. The choice is a plain flag, tested at each product: it needs
 // nothing from the loader, so it works in a static binary on any C
-// library, and unlike a table of pointers it adds nothing to the data,
-// which the state of a run fills to one page.
+// library, and unlike a pointer to the chosen kernels it adds nothing to
+// the data, which the state of a run fills to one page. The lists of
+// kernels are constants, which each call folds into a direct call.
 bool g_chosen = false;
 Version g_version = Version::kBaseline;
 
