@@ -48,16 +48,6 @@ if(WIN32)
     ${CMAKE_BINARY_DIR}/tovik.txt DESTINATION .)
   install(FILES ${CMAKE_SOURCE_DIR}/examples/dice.in DESTINATION .
     RENAME tovik.in)
-  # A zip records the user and group that packed it; Debian's
-  # strip-nondeterminism takes them out once cpack has packed, so that the
-  # zip is the same whoever builds it (cmake/strip_zip.cmake).
-  find_program(CPACK_TOVIK_STRIP_NONDETERMINISM strip-nondeterminism)
-  if(NOT CPACK_TOVIK_STRIP_NONDETERMINISM)
-    message(FATAL_ERROR "The Windows zip is made the same for every builder "
-      "by strip-nondeterminism, from Debian's strip-nondeterminism package, "
-      "and it is missing: tools/install_packages.sh windows installs it.")
-  endif()
-  set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/strip_zip.cmake)
 else()
   include(GNUInstallDirs)
   install(TARGETS tovik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -109,6 +99,14 @@ else()
   endif()
 endif()
 set(CPACK_STRIP_FILES ON)
+# A package is the same to the byte whoever builds it, under any umask and
+# from a checkout of any modes: cpack gives the staged files fixed modes
+# before it packs (cmake/package_modes.cmake), and Debian's
+# strip-nondeterminism takes out what packing leaves of the builder
+# (cmake/strip_package.cmake), which fails there when it is missing.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/package_modes.cmake)
+find_program(CPACK_TOVIK_STRIP_NONDETERMINISM strip-nondeterminism)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/strip_package.cmake)
 
 # A package built twice, in two folders at two times, is the same to the
 # byte: its files carry the time of SOURCE_DATE_EPOCH, taken from the last

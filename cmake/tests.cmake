@@ -186,6 +186,13 @@ if(NOT CMAKE_CROSSCOMPILING)
     $<TARGET_FILE:tovik> ${CMAKE_BINARY_DIR}/readme)
 endif()
 
+# The package installer waits for a busy package manager and fetches the
+# lists again only where they are old, with apt stood in for.
+if(CMAKE_HOST_SYSTEM_NAME STREQUAL Linux AND NOT CMAKE_CROSSCOMPILING)
+  tovik_script_test(tovik_install_packages install_packages_test.sh
+    ${CMAKE_SOURCE_DIR}/tools)
+endif()
+
 tovik_require_program(TOVIK_GROFF groff groff-base)
 tovik_script_test(tovik_manual manual_test.sh
   ${TOVIK_GROFF} ${CMAKE_SOURCE_DIR}/doc/tovik.1

@@ -5,10 +5,14 @@
 #   tests/install_test.sh BUILD_DIR STATIC(ON|OFF) PACKAGE(DEB|ZIP|OFF)
 # DEB: the program, stripped, its manual page, its copyright file,
 # changelog and examples (and, in a static build's package, its lintian
-# overrides). ZIP: tovik.exe, the Windows README, the licence and the
+# overrides), with folders and the program of mode 0755 and every other
+# file, and each member of its ar, of 0644. ZIP: tovik.exe, the Windows README, the licence and the
 # manual as CR LF text, and an example tovik.in, in one folder. OFF: the
 # Linux install, and no package.
 set -eu
+# Debian gives an ordinary user umask 0002; the packages' modes must not
+# follow it.
+umask 0002
 build=$1
 static=$2
 package=$3
@@ -58,6 +62,10 @@ case $package in
       >"$scratch/packed"
     sed "s|^\./|$folder/|" "$scratch/expected" >"$scratch/expected_packed"
     diff "$scratch/expected_packed" "$scratch/packed"
+    cmake -E tar tvf "$zip" | awk '
+      { want = $NF ~ /\.exe$/ ? "-rwxr-xr-x" : "-rw-r--r--" }
+      $1 != want { print "packed as " $1 ", not " want ": " $NF; bad = 1 }
+      END { exit bad }' >&2
     ;;
   DEB)
     cpack --config "$build/CPackConfig.cmake" -G DEB -B "$scratch/package" \
@@ -70,10 +78,19 @@ case $package in
       sort -o "$scratch/expected_packed" "$scratch/expected_packed"
     fi
     diff "$scratch/expected_packed" "$scratch/packed"
+    dpkg -c "$scratch"/package/*.deb | awk '
+      { want = $1 ~ /^d/ ? "drwxr-xr-x" : $6 == "./usr/bin/tovik" ? \
+          "-rwxr-xr-x" : "-rw-r--r--" }
+      $1 != want { print "packed as " $1 ", not " want ": " $6; bad = 1 }
+      END { exit bad }' >&2
+    ar tv "$scratch"/package/*.deb | awk '
+      $1 != "rw-r--r--" { print "the ar holds " $NF " as " $1; bad = 1 }
+      END { exit bad }' >&2
 
     # lintian's own complaint that it runs as root, as CI runs it, is left
     # out.
-    if ! lintian --fail-on error,warning "$scratch"/package/*.deb \
+    if ! TMPDIR=$scratch lintian --fail-on error,warning \
+      "$scratch"/package/*.deb \
       2>"$scratch/lintian.log"; then
       grep -v 'running with root privileges' "$scratch/lintian.log" >&2 || true
       exit 1

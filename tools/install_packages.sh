@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that tovik's build and tests need and this
 # machine lacks, and nothing else. The package lists are fetched first when
-# they are empty, and once more when an install fails on old lists.
-# Installing needs root, or sudo.
+# there are none, and once more when an install fails because they are old
+# (a package that they do not name, or a download that they no longer
+# match). While another package manager holds apt's locks, as unattended
+# upgrades do on a fresh machine, it waits, 10 minutes at most. Installing
+# needs root, or sudo.
 #
 #   tools/install_packages.sh program  the program alone and its examples
 #   tools/install_packages.sh windows  and the Windows program's zip
@@ -19,12 +22,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The README lists these groups on lines of their own, word for word.
-program=(cmake g++ make musl-tools groff-base)
-windows_adds=(g++-mingw-w64-x86-64-posix strip-nondeterminism)
+program=(cmake g++ make musl-tools groff-base strip-nondeterminism)
+windows_adds=(g++-mingw-w64-x86-64-posix)
 tests_add=(libgtest-dev valgrind groff-base file dpkg-dev lintian
   g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu
   qemu-user-static googletest g++-mingw-w64-x86-64-posix wine wine64
-  fuse3 libfuse3-dev python3-cram strip-nondeterminism)
+  fuse3 libfuse3-dev python3-cram)
 ci_adds=(git clang libclang-rt-dev llvm clang-format clang-tidy iwyu
   mmdebstrap shellcheck)
 
@@ -90,12 +93,66 @@ if [[ $(id -u) -ne 0 ]]; then
   as_root=(sudo)
 fi
 
-echo "installing from Debian: ${missing[*]}"
-apt_install() {
-  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-    apt-get install -y -q --no-install-recommends "${missing[@]}"
+log=$(mktemp "${TMPDIR:-/tmp}/tovik_apt.XXXXXX")
+trap 'rm -f "$log"' EXIT
+wait_limit=600
+deadline=$((SECONDS + wait_limit))
+# What apt says while another package manager holds one of its locks:
+# that it waits for it, and that it could not get it; and what it says when
+# its lists are older than the mirror. Its messages are read in English.
+lock_wait='^Waiting for cache lock'
+lock_failed='^E: (Could not get lock|Unable to lock|Unable to acquire the dpkg frontend lock)'
+lists_old='^E: (Unable to locate package|Package .* has no installation candidate|Unable to fetch some archives|Failed to fetch)'
+said_waiting=0
+remaining() { echo $((deadline > SECONDS ? deadline - SECONDS : 0)); }
+
+# Runs apt-get with the arguments given, as root, showing its output as it
+# comes and keeping it in $log. apt waits for dpkg's lock itself, to the
+# deadline; for its other locks, which it does not wait for, the command is
+# run again every 5 seconds until the deadline. The wait is said once, in
+# place of apt's own lines about the lock. Gives apt-get's status.
+run_apt() {
+  local status
+  while true; do
+    set +e
+    "${as_root[@]}" env LC_ALL=C DEBIAN_FRONTEND=noninteractive \
+      apt-get -q -o "DPkg::Lock::Timeout=$(remaining)" "$@" 2>&1 |
+      tee "$log" |
+      awk -v said="$said_waiting" -v lock="$lock_wait|$lock_failed" \
+        -v minutes=$((wait_limit / 60)) '
+        $0 ~ lock {
+          if (!said++) printf "another package manager is running; " \
+            "waiting for it, %d minutes at most\n", minutes
+          fflush()
+          next
+        }
+        { print; fflush() }'
+    status=${PIPESTATUS[0]}
+    set -e
+    if grep -qE "$lock_wait|$lock_failed" "$log"; then
+      said_waiting=1
+    fi
+    ((status != 0)) && grep -qE "$lock_failed" "$log" || return "$status"
+    if ((SECONDS + 5 >= deadline)); then
+      grep -E "$lock_failed" "$log" >&2
+      return "$status"
+    fi
+    sleep 5
+  done
 }
-if ! compgen -G '/var/lib/apt/lists/*_Packages*' >/dev/null; then
-  "${as_root[@]}" apt-get update -q
+
+echo "installing from Debian: ${missing[*]}"
+lists=/var/lib/apt/lists
+eval "$(apt-config shell lists Dir::State::lists/d)"
+if ! compgen -G "${lists%/}/*_Packages*" >/dev/null; then
+  run_apt update
 fi
-apt_install || { "${as_root[@]}" apt-get update -q && apt_install; }
+install=(install -y --no-install-recommends "${missing[@]}")
+status=0
+run_apt "${install[@]}" || status=$?
+if ((status != 0)); then
+  grep -qE "$lists_old" "$log" || exit "$status"
+  echo "the package lists are older than the mirror: fetching them again"
+  run_apt update
+  run_apt "${install[@]}"
+fi
