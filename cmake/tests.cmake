@@ -193,6 +193,13 @@ if(CMAKE_HOST_SYSTEM_NAME STREQUAL Linux AND NOT CMAKE_CROSSCOMPILING)
     ${CMAKE_SOURCE_DIR}/tools)
 endif()
 
+# Every place and code that a report can give is met by a whole-program
+# test that spells the report out.
+file(GLOB TOVIK_WHOLE_PROGRAM_TESTS ${CMAKE_SOURCE_DIR}/tests/*.cc)
+tovik_script_test(tovik_reports_spelled reports_test.sh
+  ${CMAKE_SOURCE_DIR}/src/base/places.h ${CMAKE_SOURCE_DIR}/src/base/codes.h
+  ${TOVIK_WHOLE_PROGRAM_TESTS})
+
 tovik_require_program(TOVIK_GROFF groff groff-base)
 tovik_script_test(tovik_manual manual_test.sh
   ${TOVIK_GROFF} ${CMAKE_SOURCE_DIR}/doc/tovik.1

@@ -9,7 +9,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,6 +90,31 @@ TEST(RealFaults, FilesThatAreFolders) {
       {});
   EXPECT_EQ(r.status, 5);
   EXPECT_EQ(r.report, "Runtime error 005 at 0001:0001.\r\n");
+}
+
+// A Unix socket can be named but not opened (ENXIO): the device-level
+// failure of a missing device.
+TEST(RealFaults, InputThatIsASocket) {
+  if (kWindowsBinary) GTEST_SKIP() << "wine cannot open a Unix socket's name";
+  const Scratch scratch;
+  const std::string name = scratch.path("tovik.in");
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  if (name.size() >= sizeof address.sun_path) {
+    GTEST_SKIP() << "the scratch folder's path is too long for a socket";
+  }
+  name.copy(address.sun_path, name.size());
+  const int socket_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socket_fd, 0);
+  ASSERT_EQ(bind(socket_fd, reinterpret_cast<const sockaddr*>(&address),
+                 sizeof address),
+            0);
+  const RunResult r = finish(scratch, start_tovik(scratch, {}));
+  close(socket_fd);
+  EXPECT_EQ(r.status, 152);
+  EXPECT_EQ(r.report, "Runtime error 152 at 0001:0002.\r\n");
+  EXPECT_TRUE(r.out_exists);
+  EXPECT_EQ(r.out, "");
 }
 
 TEST(RealFaults, MissingPaths) {
@@ -197,8 +224,12 @@ TEST(RealFaults, FailuresOfTheKernelReachTheReport) {
   GTEST_SKIP() << "this build has no FUSE file system for tests: only a "
                   "native Linux build with libfuse3-dev makes one";
 #else
-  if (access("/dev/fuse", R_OK | W_OK) != 0) {
+  if (access("/dev/fuse", F_OK) != 0) {
     GTEST_SKIP() << "there is no /dev/fuse to mount a file system with";
+  }
+  if (access("/dev/fuse", R_OK | W_OK) != 0) {
+    GTEST_SKIP() << "this user may not open /dev/fuse, which mounting a "
+                    "file system needs";
   }
   const struct {
     const char* fault;

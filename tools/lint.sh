@@ -11,6 +11,20 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The commands that the checks run, each with the Debian package that has
+# it: tools/install_packages.sh ci installs them all.
+missing=()
+for command_and_package in clang-format:clang-format clang-tidy:clang-tidy \
+  iwyu_tool:iwyu shellcheck:shellcheck clang++:clang \
+  x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix; do
+  command -v "${command_and_package%%:*}" >/dev/null ||
+    missing+=("${command_and_package%%:*} (from Debian's ${command_and_package##*:})")
+done
+if ((${#missing[@]} > 0)); then
+  echo "lint: needs ${missing[*]}: tools/install_packages.sh ci installs them" >&2
+  exit 1
+fi
+
 mapfile -t all_sources < <(git ls-files 'src/*.cc' 'tests/*.cc' 'fuzz/*.cc' 'bench/*.cc')
 mapfile -t headers < <(git ls-files 'src/*.h' 'src/*.inc')
 mapfile -t windows_sources < <(git ls-files 'src/platform/windows*.cc')
