@@ -1,38 +1,48 @@
 #!/usr/bin/env bash
 # The fresh-machine check. Builds a minimal Debian root with mmdebstrap
-# (git and ca-certificates added, nothing else), clones this repository's
-# committed HEAD into it, and runs there, as root, the README's commands as
-# a newcomer would paste them: the one that builds and runs the examples,
-# the release build without musl, the one that builds and runs every test,
-# and the one that makes the Windows zip. Prints each command's status,
-# wall time, and the packages, download and disk it took, as the README's
-# table gives them. Fails when a command fails, when one but the tests'
-# asks for any package beyond its own list, when a count of packages
-# strays from the README's table by more than a tenth, or when anything
-# lands in root's home outside the checkout, or when CI's list of packages
-# would not install. Leaves no mount and no folder behind.
+# (git and ca-certificates added, and sudo for --as-user), clones this
+# repository's committed HEAD into it, and runs there the README's commands
+# as a newcomer would paste them: the one that builds and runs the
+# examples, the release build without musl, the one that makes the Windows
+# zip, and the one that builds and runs every test. They run as root, or
+# with --as-user as a new user who may use sudo, under Debian's umask for
+# such a user, 0002, from a checkout that this user made. Prints each
+# command's status, wall time, and the packages, download (the package
+# lists among it) and disk it took, as the README's table gives them. Then
+# runs the first command once more, on fresh lists and with one of its
+# packages gone, while another process holds apt's locks for 20 seconds, as
+# a package manager busy on a new machine would. Fails when a command
+# fails, when one but the tests' asks for any package beyond its own list,
+# when a count of packages strays from the README's table by more than a
+# tenth, when the first command does not wait out the locks, saying so
+# once, when anything lands in the user's home outside the checkout, or
+# when CI's list of packages would not install. Leaves no mount and no
+# folder behind.
 #
 # By default the root is a mount point, bound onto itself, as a container's
 # root is; some tests take other roads there (a private mount namespace can
 # be made only where the root is a mount point). --plain-folder runs it in
 # a plain folder instead.
 #
-# Needs root, mmdebstrap, and one of the Debian mirrors that this machine's
-# apt sources name.
+# Needs root, mmdebstrap, python3 (which holds the locks), and one of the
+# Debian mirrors that this machine's apt sources name.
 #
-#   tools/fresh_root.sh [bookworm | trixie] [--plain-folder]
-#                       (default: bookworm, Debian 12, as a mount point)
+#   tools/fresh_root.sh [bookworm | trixie] [--plain-folder] [--as-user]
+#                       (default: bookworm, Debian 12, as a mount point,
+#                       as root)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 suite=bookworm
 as_mount_point=1
+as_user=0
 for argument in "$@"; do
   case $argument in
     bookworm | trixie) suite=$argument ;;
     --plain-folder) as_mount_point=0 ;;
+    --as-user) as_user=1 ;;
     *)
-      echo "usage: $0 [bookworm | trixie] [--plain-folder]" >&2
+      echo "usage: $0 [bookworm | trixie] [--plain-folder] [--as-user]" >&2
       exit 2
       ;;
   esac
@@ -42,11 +52,17 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "$0: building a root with mmdebstrap needs root" >&2
   exit 1
 fi
+if ! command -v python3 >/dev/null; then
+  echo "$0: holding apt's locks needs python3, from Debian's python3" >&2
+  exit 1
+fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tovik_fresh_root.XXXXXX")
 root=$work/root
+locker=
 # shellcheck disable=SC2317 # the trap below runs it
 cleanup() {
+  if [[ -n $locker ]]; then kill "$locker" 2>/dev/null || true; fi
   # /proc inside the root, and the root itself when it is bound onto
   # itself. rm stays on this file system, so that a mount left behind could
   # never have its contents removed.
@@ -108,7 +124,9 @@ done
 printf 'fresh root: %s\n' "${sources[@]}"
 
 start=$SECONDS
-mmdebstrap --quiet --variant=minbase --include=git,ca-certificates \
+include=git,ca-certificates
+if ((as_user)); then include+=,sudo; fi
+mmdebstrap --quiet --variant=minbase --include="$include" \
   "$suite" "$root" "${sources[@]}"
 echo "fresh root: made in $((SECONDS - start)) s"
 if ((as_mount_point)); then
@@ -120,7 +138,8 @@ fi
 # The clone comes from a bundle of the committed HEAD and its branch, so
 # that nothing uncommitted gets in and nothing is mounted for it.
 branch=$(git symbolic-ref -q --short HEAD || true)
-git bundle create -q "$root/root/tovik.bundle" HEAD ${branch:+"$branch"}
+git bundle create -q "$root/tmp/tovik.bundle" HEAD ${branch:+"$branch"}
+chmod 644 "$root/tmp/tovik.bundle"
 mount -t proc proc "$root/proc"
 
 # Runs `command` in the root as root, in a login-like environment of its own.
@@ -130,18 +149,41 @@ in_root() {
     bash -c "$1"
 }
 
-in_root 'git clone -q /root/tovik.bundle /root/tovik'
+# The newcomer: root, or a new user in the group sudo, whom sudo asks for
+# no password, as it would not ask again within a session.
+if ((as_user)); then
+  in_root 'useradd --create-home --shell /bin/bash --groups sudo newcomer &&
+    echo "newcomer ALL=(ALL:ALL) NOPASSWD: ALL" >/etc/sudoers.d/newcomer &&
+    chmod 440 /etc/sudoers.d/newcomer'
+  user=newcomer home=/home/newcomer
+  # shellcheck disable=SC2016 # the root's shell expands them
+  ids=$(in_root 'echo "$(id -u newcomer):$(id -g newcomer) $(id -G newcomer | tr " " ,)"')
+  as_newcomer=(--userspec="${ids% *}" --groups="${ids#* }")
+  mask=0002
+else
+  user=root home=/root as_newcomer=() mask=0022
+fi
+echo "fresh root: the commands run as $user, under umask $mask"
+# Runs `command` in the root as the newcomer, in the checkout's parent.
+as_newcomer() {
+  chroot "${as_newcomer[@]}" "$root" /usr/bin/env -i HOME="$home" \
+    USER="$user" LOGNAME="$user" LANG=C.UTF-8 TERM=dumb \
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    bash -c "umask $mask && cd ~ && $1"
+}
+
+as_newcomer 'git clone -q /tmp/tovik.bundle tovik'
 
 mapfile -t commands < <(tools/readme_commands.sh)
 if ((${#commands[@]} != 4)); then
   echo "fresh root: the README's four commands were not found" >&2
   exit 1
 fi
-# The program's, the release build's, every test's, then the Windows
-# zip's: the order of the README's table. All but the tests' may ask for
+# The program's, the release build's, the Windows zip's, then every
+# test's: the order of the README's table. All but the tests' may ask for
 # their own packages only: each command's own list, by its place in the
 # README.
-order=(0 2 1 3)
+order=(0 2 3 1)
 own_list=(program '' program windows)
 
 # The packages that the README's table gives for the commands, in the
@@ -160,14 +202,18 @@ if ((${#readme_packages[@]} != 4)); then
 fi
 
 # The packages installed in the root, and those asked for by name, one a
-# line; the downloaded packages and the root's size, in KiB.
+# line; the downloaded packages and package lists, and the root's size, in
+# KiB.
 installed() { in_root "dpkg-query -W -f='\${Package}\\n' | sort"; }
 asked_for() { in_root 'apt-mark showmanual | sort'; }
-downloaded() { du -sk "$root/var/cache/apt/archives" | cut -f1; }
+downloaded() {
+  du -skc "$root/var/cache/apt/archives" "$root/var/lib/apt/lists" |
+    tail -n 1 | cut -f1
+}
 used() { du -skx "$root" | cut -f1; }
 
-# Root's home as it is before the commands, less the checkout.
-home() { in_root 'find /root -path /root/tovik -prune -o -print | sort'; }
+# The newcomer's home as it is before the commands, less the checkout.
+home() { in_root "find $home -path $home/tovik -prune -o -print | sort"; }
 home >"$work/home_before"
 
 # A size in MiB as the README gives it, in GiB from 1024 MiB up.
@@ -194,7 +240,7 @@ for i in "${order[@]}"; do
   used_before=$(used)
   start=$SECONDS
   status=0
-  in_root "cd /root/tovik && ${commands[i]}" || status=$?
+  as_newcomer "cd tovik && ${commands[i]}" || status=$?
   seconds=$((SECONDS - start))
   installed >"$work/installed_after"
   asked_for >"$work/asked_after"
@@ -221,8 +267,39 @@ for i in "${order[@]}"; do
   fi
 done
 
+# The first command once more, while another process holds apt's locks:
+# its lists are gone and one of its packages too, so that it must fetch the
+# lists and install. It must wait for the locks, say so once, and pass.
+hold=20
+in_root 'apt-get remove -q -y musl-tools >/dev/null && rm -rf /var/lib/apt/lists/*'
+# shellcheck disable=SC2016 # python's own text
+python3 -c '
+import fcntl, sys, time
+held = [open(name, "a") for name in sys.argv[2:]]
+for lock in held:
+    fcntl.lockf(lock, fcntl.LOCK_EX)
+print("held", flush=True)
+time.sleep(float(sys.argv[1]))' "$hold" "$root/var/lib/dpkg/lock-frontend" \
+  "$root/var/lib/apt/lists/lock" >"$work/locker" &
+locker=$!
+until grep -q held "$work/locker" 2>/dev/null; do sleep 0.1; done
+echo "fresh root: apt's locks held for $hold s; running the README's command 1 again"
+start=$SECONDS
+status=0
+as_newcomer "cd tovik && ${commands[0]}" 2>&1 | tee "$work/busy" || status=$?
+seconds=$((SECONDS - start))
+wait "$locker" || true
+locker=
+said=$(grep -c 'another package manager is running' "$work/busy" || true)
+if ((status != 0 || seconds < hold || said != 1)); then
+  results+=("command 1 with apt's locks held for $hold s: status $status after $seconds s, saying that it waits $said times (0, $hold s or more, and once were wanted)")
+  failed=1
+else
+  results+=("command 1 with apt's locks held for $hold s: waited, said so once, and passed in $seconds s")
+fi
+
 # CI's list installs on this suite too: apt resolves it without installing.
-if ! in_root "cd /root/tovik && apt-get install --simulate -q \
+if ! as_newcomer "cd tovik && apt-get install --simulate -q \
     --no-install-recommends \$(tools/install_packages.sh --list ci)" \
   >"$work/ci_list" 2>&1; then
   results+=("CI's packages do not install here: $(tail -n 1 "$work/ci_list")")
@@ -231,7 +308,7 @@ fi
 
 home >"$work/home_after"
 if left=$(comm -13 "$work/home_before" "$work/home_after" | grep .); then
-  results+=("the commands left these in root's home: ${left//$'\n'/ }")
+  results+=("the commands left these in $user's home: ${left//$'\n'/ }")
   failed=1
 fi
 
