@@ -129,6 +129,9 @@ if ((as_user)); then include+=,sudo; fi
 mmdebstrap --quiet --variant=minbase --include="$include" \
   "$suite" "$root" "${sources[@]}"
 echo "fresh root: made in $((SECONDS - start)) s"
+# A machine's own name resolves, as Debian's installer makes it; sudo
+# complains of each run otherwise.
+echo "127.0.1.1 $(hostname)" >>"$root/etc/hosts"
 if ((as_mount_point)); then
   mount --bind "$root" "$root"
   mount --make-private "$root"

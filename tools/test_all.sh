@@ -2,10 +2,13 @@
 # Builds and runs every test: the native builds (release, the musl binary
 # that users get, debug with valgrind, and the sanitizers), then the cross
 # builds for aarch64, s390x and i686, and the Windows build under wine.
-# Every build runs even when an earlier one fails. It ends with one line a
-# build (passed, failed, or not built and why, with the count of tests run
-# and skipped), then the tests that were skipped, with their reasons, and
-# exits non-zero when any build failed.
+# Every build runs even when an earlier one fails. Each build's tests get a
+# folder for temporary files of their own, which must be empty again when
+# they end: what a test leaves there fails the build, and the folder goes,
+# so that the caller's TMPDIR is as it was. It ends with one line a build
+# (passed, failed, or not built and why, with the count of tests run and
+# skipped), then the tests that were skipped, with their reasons, and exits
+# non-zero when any build failed.
 #
 #   tools/test_all.sh [PRESET...]    (default: all of them, in that order)
 set -uo pipefail
@@ -25,6 +28,9 @@ test_counts() {
   echo "$run run, $skipped skipped"
 }
 
+temporary=$(mktemp -d "${TMPDIR:-/tmp}/tovik_tests.XXXXXX")
+trap 'rm -rf "$temporary"' EXIT
+
 failed=0
 results=()
 tested=()
@@ -37,13 +43,20 @@ for preset in "${presets[@]}"; do
   elif ! cmake --build --preset "$preset"; then
     results+=("$preset: not built: the build failed (see above)")
     failed=1
-  elif ! ctest --preset "$preset"; then
+  elif ! TMPDIR=$temporary ctest --preset "$preset"; then
     results+=("$preset: failed, $(test_counts "$build")")
     tested+=("$build")
     failed=1
   else
     results+=("$preset: passed, $(test_counts "$build")")
     tested+=("$build")
+  fi
+  left=$(find "$temporary" -mindepth 1 -maxdepth 1 -printf '%f\n' | sort)
+  if [[ -n $left ]]; then
+    results+=("$preset: failed: its tests left in TMPDIR: ${left//$'\n'/ }")
+    failed=1
+    chmod -R u+rwX "$temporary"
+    rm -rf "${temporary:?}"/* "$temporary"/.[!.]*
   fi
 done
 
