@@ -6,13 +6,17 @@
 # first. Every output is detached, so that ctest never waits on a pipe that
 # a wineserver holds open.
 #
-#   wine_start.sh WINE_SH WINEPREFIX WINESERVER
+# The server gets the TMPDIR that wine.sh gives every wine of the build,
+# where it keeps its socket.
+#
+#   wine_start.sh WINE_SH WINEPREFIX WINESERVER TMPDIR
 set -eu
 wine_sh=$1
 WINEPREFIX=$2
 wineserver=$3
-export WINEPREFIX
-mkdir -p "$WINEPREFIX"
+TMPDIR=$4
+export WINEPREFIX TMPDIR
+mkdir -p "$WINEPREFIX" "$TMPDIR"
 "$wineserver" -k >/dev/null 2>&1 </dev/null || true
 "$wineserver" -w
 "$wineserver" -p >/dev/null 2>&1 </dev/null

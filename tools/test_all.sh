@@ -30,6 +30,8 @@ test_counts() {
 
 temporary=$(mktemp -d "${TMPDIR:-/tmp}/tovik_tests.XXXXXX")
 trap 'rm -rf "$temporary"' EXIT
+# Tests that run the program as user 65534 need to reach their folders in it.
+chmod 755 "$temporary"
 
 failed=0
 results=()
