@@ -282,6 +282,7 @@ if(TOVIK_MUSL AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$"
     ${TOVIK_VALGRIND} ${TOVIK_CALLGRIND_ANNOTATE} $<TARGET_FILE:tovik>
     $<TARGET_FILE:tovik_baseline>
     $<TARGET_FILE:make_input> ${CMAKE_SOURCE_DIR}/examples/largest.in
+    ${CMAKE_SOURCE_DIR}/tests/instruction_budgets.txt
     "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}")
 endif()
 

@@ -10,7 +10,8 @@
 #   products where this processor runs AVX2 and of the baseline ones
 #   elsewhere: the counts are exact, and move only with the few entries
 #   from the kernel that the start-up reads, so that a slip that costs
-#   0.2% fails;
+#   more than the margin (0.22% of AVX2's count on the largest input with
+#   g++ 12) fails;
 # - each of the five products of the AVX2 version (namespace avx2 of
 #   products.cc) runs where the processor has AVX2 (its flags in
 #   /proc/cpuinfo), and none of them where it has not;
@@ -19,11 +20,11 @@
 #   products (BASELINE, tests/baseline_main.cc) keeps within the baseline's
 #   budgets too, so that the baseline's speed is held on every machine.
 #
-# The budgets hold for the compilers that they were measured with, g++ 12
-# (Debian 12's) and g++ 14 (Debian 13's); another compiler's code may
-# differ either way, so for it g++ 12's are half as wide again, which
-# still keeps AVX2 far below the baseline.
-# bench/README.md gives today's counts and how to take them.
+# The budgets live in BUDGETS (tests/instruction_budgets.txt), for the
+# compilers that they were measured with, g++ 12 (Debian 12's) and g++ 14
+# (Debian 13's); another compiler's code may differ either way, so for it
+# g++ 12's are half as wide again, which still keeps AVX2 far below the
+# baseline. bench/README.md gives today's counts and how to take them.
 # The runs have no environment, whose size musl's start-up would count, and
 # each binary runs as a copy in the scratch folder by a name of a few
 # bytes, since the start-up scans its name too: the counts do not depend on
@@ -32,10 +33,10 @@
 # 155 fewer; ctest starts each test with it at its default.
 #
 #   instructions_test.sh VALGRIND ANNOTATE TOVIK BASELINE MAKE_INPUT \
-#     LARGEST_IN COMPILER
+#     LARGEST_IN BUDGETS COMPILER
 set -eu
 valgrind=$1 annotate=$2 tovik=$3 baseline=$4 make_input=$5 largest=$6
-compiler=$7
+budgets=$7 compiler=$8
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -49,21 +50,18 @@ fi
 # Gives the budget, in instructions, of input $1 for the products $2: its
 # compiler's, or g++ 12's half as wide again.
 budget() {
-  case $compiler/$2/$1 in
-    "GNU 12."*/avx2/largest) echo 67850 ;;
-    "GNU 12."*/avx2/worst) echo 98900 ;;
-    "GNU 12."*/avx2/digits) echo 106050 ;;
-    "GNU 12."*/baseline/largest) echo 304450 ;;
-    "GNU 12."*/baseline/worst) echo 546550 ;;
-    "GNU 12."*/baseline/digits) echo 106050 ;;
-    "GNU 14."*/avx2/largest) echo 68600 ;;
-    "GNU 14."*/avx2/worst) echo 99650 ;;
-    "GNU 14."*/avx2/digits) echo 111000 ;;
-    "GNU 14."*/baseline/largest) echo 301000 ;;
-    "GNU 14."*/baseline/worst) echo 589350 ;;
-    "GNU 14."*/baseline/digits) echo 111000 ;;
-    *) echo $(($(compiler='GNU 12.' budget "$1" "$2") * 3 / 2)) ;;
-  esac
+  # "GNU 12.2.0" is the compiler "GNU 12".
+  awk -v compiler="${compiler%%.*}" -v products="$2" -v input="$1" '
+    /^#/ || NF == 0 { next }
+    $3 == products && $4 == input {
+      if ($1 " " $2 == compiler) found = $5
+      if ($1 " " $2 == "GNU 12") fallback = int($5 * 3 / 2)
+    }
+    END {
+      if (found != "") print found
+      else if (fallback != "") print fallback
+      else exit 1
+    }' "$budgets"
 }
 
 failed=0

@@ -1,6 +1,7 @@
-// The memory build of the platform module, for fuzzing: "tovik.in" is a
-// byte string, "tovik.out" and standard output are fixed buffers, and the
-// end of the process jumps back into run_in_memory(). Test-only.
+// The memory build of the platform module, for the fuzzer and the reader's
+// enumeration tests: "tovik.in" is a byte string, "tovik.out" and standard
+// output are fixed buffers, and the end of the process jumps back into
+// run_in_memory(). Test-only.
 
 #include "platform/memory.h"
 

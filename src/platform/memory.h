@@ -1,7 +1,7 @@
-// Test-only: the memory build of the platform layer, which the fuzzer links
-// in place of a system module. "tovik.in" is a byte string, "tovik.out" and
-// standard output are fixed buffers, and the end of the process returns to
-// run_in_memory().
+// Test-only: the memory build of the platform layer, which the fuzzer and
+// the reader's enumeration tests link in place of a system module.
+// "tovik.in" is a byte string, "tovik.out" and standard output are fixed
+// buffers, and the end of the process returns to run_in_memory().
 
 #ifndef TOVIK_PLATFORM_MEMORY_H_
 #define TOVIK_PLATFORM_MEMORY_H_

@@ -38,14 +38,15 @@ struct Kernels {
 // (bench/README.md gives the counts, with the command that takes them).
 //
 // The versions' lanes are GCC and Clang vectors of 32 bytes: one register
-// with AVX2, two with the baseline's SSE2, and whatever the processor has
-// elsewhere. How far each version's kernels unroll is its own: AVX2 builds
-// six sets of lanes of a square at once, and takes four sets of a product
-// a round, so that the round's own steps are shared. The baseline keeps to
-// two and one: on x86 each of its 32-bit multiplications takes several
-// instructions, and more sets save it a few per cent for a sixth or more
-// of the program's code, for a version that a processor with AVX2 never
-// runs (bench/README.md gives the counts and sizes).
+// with AVX2, two with x86-64's baseline SSE2, scalar code on i686, whose
+// baseline has no SSE2, and whatever the processor has elsewhere. How far
+// each version's kernels unroll is its own: AVX2 builds six sets of lanes
+// of a square at once, and takes four sets of a product a round, so that
+// the round's own steps are shared. The baseline keeps to two and one: on
+// x86 each of its 32-bit multiplications takes several instructions, and
+// more sets save it little for much more of the program's code, for a
+// version that a processor with AVX2 never runs (bench/README.md gives the
+// counts and sizes).
 
 namespace baseline {
 typedef uint32_t Lanes __attribute__((vector_size(32)));
@@ -91,8 +92,8 @@ typedef uint16_t Halves __attribute__((vector_size(32)));
 // The version the products run, chosen at the first product unless a test
 // chose. The choice is a plain flag, tested at each product: it needs
 // nothing from the loader, so it works in a static binary on any C
-// library, and unlike a pointer to the chosen kernels it adds nothing to
-// the data, which the state of a run fills to one page. The lists of
+// library, and unlike a pointer to the chosen kernels it puts no table of
+// pointers in writable data, only these two bytes of .bss. The lists of
 // kernels are constants, which each call folds into a direct call.
 bool g_chosen = false;
 Version g_version = Version::kBaseline;

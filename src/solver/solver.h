@@ -44,8 +44,8 @@ inline constexpr int32_t kItemsAboveMaxSum = kMaxSum + 1;
 // first row of `memo`, the items row, and the count works there. With two
 // rows, this state, the text files and the C library's own data fit in the
 // one page of writable data that every process touches anyway. Each page
-// more costs a page fault, which in a virtual machine takes about as long
-// as half the count.
+// more costs a page fault, a sizeable share of a whole run's time
+// (bench/README.md gives the runs' faults and times).
 struct SolverState {
   int32_t pick_count;
   int32_t target;

@@ -24,9 +24,10 @@ void clear_pending_error();
 // Stops the program through fatal_stop() when an error is pending.
 void check(Place place);
 
-// Prepares the process before any file is touched: a keyboard interrupt
-// empties the output file if the guard says so and ends the program with
-// status 255 and no report, SIGXFSZ and SIGPIPE are blocked so that a
+// Prepares the process before any file is touched: a keyboard interrupt,
+// until the output holds the whole answer (output_released()), empties the
+// output file if the guard says so and ends the program with status 255
+// and no report; SIGXFSZ and SIGPIPE are blocked so that a
 // file-size limit or a closed pipe shows up as a write error. Never stops
 // the program; a step the system refuses is left out.
 void prepare_process();
