@@ -3,12 +3,12 @@
 # unless both hold exactly the files they should, or when lintian finds an
 # error or a warning in a Debian package.
 #   tests/install_test.sh BUILD_DIR STATIC(ON|OFF) PACKAGE(DEB|ZIP|OFF)
-# DEB: the program, stripped, its manual page, its copyright file,
-# changelog and examples (and, in a static build's package, its lintian
-# overrides), with folders and the program of mode 0755 and every other
-# file, and each member of its ar, of 0644. ZIP: tovik.exe, the Windows README, the licence and the
-# manual as CR LF text, and an example tovik.in, in one folder. OFF: the
-# Linux install, and no package.
+# DEB: the program, stripped, its manual page, its copyright file, changelog
+# and examples (and, in a static build's package, its lintian overrides),
+# with folders and the program of mode 0755 and every other file, and each
+# member of its ar, of 0644. ZIP: tovik.exe, the Windows README, the licence
+# and the manual as CR LF text, and an example tovik.in, in one folder. OFF:
+# the Linux install, and no package.
 set -eu
 # Debian gives an ordinary user umask 0002; the packages' modes must not
 # follow it.

@@ -1,23 +1,22 @@
 #!/usr/bin/env bash
-# The fresh-machine check. Builds a minimal Debian root with mmdebstrap
-# (git and ca-certificates added, and sudo for --as-user), clones this
-# repository's committed HEAD into it, and runs there the README's commands
-# as a newcomer would paste them: the one that builds and runs the
-# examples, the release build without musl, the one that makes the Windows
-# zip, and the one that builds and runs every test. They run as root, or
-# with --as-user as a new user who may use sudo, under Debian's umask for
-# such a user, 0002, from a checkout that this user made. Prints each
-# command's status, wall time, and the packages, download (the package
-# lists among it) and disk it took, as the README's table gives them. Then
-# runs the first command once more, on fresh lists and with one of its
+# The fresh-machine check. Builds a minimal Debian root with mmdebstrap (git
+# and ca-certificates added, and sudo for --as-user), clones this
+# repository's committed HEAD into it, and runs there the commands of the
+# README and doc/building.md as a newcomer would paste them: the one that
+# builds and runs the examples, the release build without musl, the one that
+# makes the Windows zip, and the one that builds and runs every test. They
+# run as root, or with --as-user as a new user who may use sudo, under
+# Debian's umask for such a user, 0002, from a checkout that this user made.
+# Prints each command's status, wall time, and the packages, download (the
+# package lists among it) and disk it took, as doc/building.md gives them.
+# Then runs the first command once more, on fresh lists and with one of its
 # packages gone, while another process holds apt's locks for 20 seconds, as
-# a package manager busy on a new machine would. Fails when a command
-# fails, when one but the tests' asks for any package beyond its own list,
-# when a count of packages strays from the README's table by more than a
-# tenth, when the first command does not wait out the locks, saying so
-# once, when anything lands in the user's home outside the checkout, or
-# when CI's list of packages would not install. Leaves no mount and no
-# folder behind.
+# a package manager busy on a new machine would. Fails when a command fails,
+# when one but the tests' asks for any package beyond its own list, when a
+# count of packages strays from doc/building.md's table by more than a
+# tenth, when the first command does not wait out the locks, saying so once,
+# when anything lands in the user's home outside the checkout, or when CI's
+# list of packages would not install. Leaves no mount and no folder behind.
 #
 # By default the root is a mount point, bound onto itself, as a container's
 # root is; some tests take other roads there (a private mount namespace can
@@ -179,18 +178,18 @@ as_newcomer 'git clone -q /tmp/tovik.bundle tovik'
 
 mapfile -t commands < <(tools/readme_commands.sh)
 if ((${#commands[@]} != 4)); then
-  echo "fresh root: the README's four commands were not found" >&2
+  echo "fresh root: the four commands of the README and doc/building.md were not found" >&2
   exit 1
 fi
 # The program's, the release build's, the Windows zip's, then every
-# test's: the order of the README's table. All but the tests' may ask for
-# their own packages only: each command's own list, by its place in the
-# README.
-order=(0 2 3 1)
-own_list=(program '' program windows)
+# test's: the order of the table of doc/building.md. All but the tests'
+# may ask for their own packages only: each command's own list, by its
+# place in tools/readme_commands.sh's output.
+order=(0 3 2 1)
+own_list=(program '' windows program)
 
-# The packages that the README's table gives for the commands, in the
-# order above, for this suite's column.
+# The packages that the table of doc/building.md gives for the commands,
+# in the order above, for this suite's column.
 case $suite in
   bookworm) column=3 ;;
   trixie) column=4 ;;
@@ -198,9 +197,9 @@ esac
 mapfile -t readme_packages < <(awk -F'|' -v c="$column" '
   /^\| the program and its examples \|/ { inside = 1 }
   inside && !/^\|/ { exit }
-  inside { print $c + 0 }' README.md)
+  inside { print $c + 0 }' doc/building.md)
 if ((${#readme_packages[@]} != 4)); then
-  echo "fresh root: the README's table of costs was not found" >&2
+  echo "fresh root: the table of costs of doc/building.md was not found" >&2
   exit 1
 fi
 
@@ -219,7 +218,7 @@ used() { du -skx "$root" | cut -f1; }
 home() { in_root "find $home -path $home/tovik -prune -o -print | sort"; }
 home >"$work/home_before"
 
-# A size in MiB as the README gives it, in GiB from 1024 MiB up.
+# A size in MiB as doc/building.md gives it, in GiB from 1024 MiB up.
 size() {
   if (($1 < 1024)); then
     echo "$1 MiB"
@@ -227,7 +226,8 @@ size() {
     echo "$(($1 / 1024)).$(($1 % 1024 * 10 / 1024)) GiB"
   fi
 }
-# A time in seconds as the README gives it, in minutes from two minutes up.
+# A time in seconds as doc/building.md gives it, in minutes from two
+# minutes up.
 duration() {
   if (($1 < 120)); then echo "$1 s"; else echo "$((($1 + 30) / 60)) min"; fi
 }
@@ -236,7 +236,7 @@ failed=0
 results=()
 row=0
 for i in "${order[@]}"; do
-  echo "fresh root: running the README's command $((i + 1)): ${commands[i]}"
+  echo "fresh root: running command $((i + 1)): ${commands[i]}"
   installed >"$work/installed_before"
   asked_for >"$work/asked_before"
   download_before=$(downloaded)
@@ -254,7 +254,7 @@ for i in "${order[@]}"; do
   ((status == 0)) || failed=1
   expected=${readme_packages[row]}
   if ((added * 10 < expected * 9 || added * 10 > expected * 11)); then
-    results+=("command $((i + 1)) installed $added packages; the README says $expected")
+    results+=("command $((i + 1)) installed $added packages; doc/building.md says $expected")
     failed=1
   fi
   row=$((row + 1))
@@ -286,7 +286,7 @@ time.sleep(float(sys.argv[1]))' "$hold" "$root/var/lib/dpkg/lock-frontend" \
   "$root/var/lib/apt/lists/lock" >"$work/locker" &
 locker=$!
 until grep -q held "$work/locker" 2>/dev/null; do sleep 0.1; done
-echo "fresh root: apt's locks held for $hold s; running the README's command 1 again"
+echo "fresh root: apt's locks held for $hold s; running command 1 again"
 start=$SECONDS
 status=0
 as_newcomer "cd tovik && ${commands[0]}" 2>&1 | tee "$work/busy" || status=$?

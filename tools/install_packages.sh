@@ -14,14 +14,15 @@
 #                                      coverage and the fresh-root check
 #   tools/install_packages.sh bench    the program and valgrind, for
 #                                      bench/run.sh
-#   tools/install_packages.sh --check-readme
-#                                      checks that README.md lists the same
+#   tools/install_packages.sh --check-docs
+#                                      checks that doc/building.md lists
+#                                      the same
 #   tools/install_packages.sh --list program|windows|ci
 #                                      prints what that command installs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The README lists these groups on lines of their own, word for word.
+# doc/building.md lists these groups on lines of their own, word for word.
 program=(cmake g++ make musl-tools groff-base strip-nondeterminism)
 windows_adds=(g++-mingw-w64-x86-64-posix)
 tests_add=(libgtest-dev valgrind groff-base file dpkg-dev lintian
@@ -31,9 +32,9 @@ tests_add=(libgtest-dev valgrind groff-base file dpkg-dev lintian
 ci_adds=(git clang libclang-rt-dev llvm clang-format clang-tidy iwyu
   mmdebstrap shellcheck)
 
-if [[ ${1:-} == --check-readme ]]; then
-  readme_list() {
-    sed -n "s/^ *$1: *//p" README.md
+if [[ ${1:-} == --check-docs ]]; then
+  docs_list() {
+    sed -n "s/^ *$1: *//p" doc/building.md
   }
   status=0
   for group in program "Windows zip adds" "tests add" "CI adds"; do
@@ -43,8 +44,8 @@ if [[ ${1:-} == --check-readme ]]; then
       'tests add') listed=("${tests_add[@]}") ;;
       'CI adds') listed=("${ci_adds[@]}") ;;
     esac
-    if [[ $(readme_list "$group") != "${listed[*]}" ]]; then
-      echo "README.md: the '$group' packages differ from $0" >&2
+    if [[ $(docs_list "$group") != "${listed[*]}" ]]; then
+      echo "doc/building.md: the '$group' packages differ from $0" >&2
       status=1
     fi
   done
@@ -71,7 +72,7 @@ case ${1:-} in
   ci) packages+=("${tests_add[@]}" "${ci_adds[@]}") ;;
   bench) packages+=(valgrind) ;;
   *)
-    echo "usage: $0 [program | windows | ci | bench | --check-readme |" \
+    echo "usage: $0 [program | windows | ci | bench | --check-docs |" \
       "--list program|windows|ci]" >&2
     exit 2
     ;;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks the format (clang-format), runs clang-tidy and include-what-you-use
 # over the C++ sources (src/, tests/, fuzz/ and bench/), shellcheck over
-# every shell script, and checks that the README names the packages that
-# tools/install_packages.sh installs and the version that CMakeLists.txt
-# gives.
+# every shell script, and checks that doc/building.md names the packages
+# that tools/install_packages.sh installs, that every place names the
+# version that CMakeLists.txt gives, and the subjects of the commits not yet
+# upstream.
 # Ends non-zero on any finding. clang-tidy and include-what-you-use read the
 # compile commands of the fuzz preset, the one build that compiles every
 # source but the Windows ones, with clang; clang-tidy reads the windows
@@ -95,7 +96,26 @@ if stray=$(git grep -nE 'tovik[ _(-]+"?[0-9]+\.[0-9]+\.[0-9]+' -- \
   exit 1
 fi
 
-# The README's list of packages is the one the install script uses.
-tools/install_packages.sh --check-readme
+# doc/building.md's lists of packages are the ones the install script uses.
+tools/install_packages.sh --check-docs
+
+# Each commit not yet upstream (the last 20 where there is no upstream,
+# from faf6d46 on, where the rule began) has a subject of one change, of 72
+# characters at most: "; " joins two.
+if upstream=$(git rev-parse -q --verify '@{upstream}' 2>/dev/null); then
+  range=("$upstream..HEAD")
+elif git rev-parse -q --verify faf6d46 >/dev/null; then
+  range=(-20 HEAD ^faf6d46)
+else
+  range=(-20 HEAD)
+fi
+if subjects=$(git log --format='%h %s' "${range[@]}" |
+  awk '{ subject = substr($0, index($0, " ") + 1) }
+    length(subject) > 72 || subject ~ /; / { print }' | grep .); then
+  printf '%s\n' "$subjects"
+  echo "lint: the commits above need a subject of one change, 72 characters" \
+    "at most" >&2
+  exit 1
+fi
 
 echo "lint: clean"
