@@ -9,21 +9,16 @@ tovik_require_program(TOVIK_WINE wine wine)
 tovik_require_program(TOVIK_WINESERVER wineserver wine)
 tovik_require_program(TOVIK_SCRIPT script bsdutils)
 set(TOVIK_WINEPREFIX ${CMAKE_BINARY_DIR}/wine)
-# Wine keeps its server's socket in a folder that it makes in TMPDIR, where
-# there is no /run/user/UID, and leaves it there: every wine of this build
-# is given one in its prefix instead, whichever TMPDIR it was started with.
-set(TOVIK_WINE_TMPDIR ${TOVIK_WINEPREFIX}/tmp)
 configure_file(${CMAKE_SOURCE_DIR}/cmake/wine.sh.in ${CMAKE_BINARY_DIR}/wine.sh
   @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
   GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 add_test(NAME tovik_wine_start
   COMMAND sh ${CMAKE_SOURCE_DIR}/tests/wine_start.sh
-          ${CMAKE_BINARY_DIR}/wine.sh ${TOVIK_WINEPREFIX} ${TOVIK_WINESERVER}
-          ${TOVIK_WINE_TMPDIR})
+          ${CMAKE_BINARY_DIR}/wine.sh ${TOVIK_WINEPREFIX} ${TOVIK_WINESERVER})
 add_test(NAME tovik_wine_stop
-  COMMAND env WINEPREFIX=${TOVIK_WINEPREFIX} TMPDIR=${TOVIK_WINE_TMPDIR}
-          ${TOVIK_WINESERVER} -k)
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tests/wine_stop.sh ${TOVIK_WINEPREFIX}
+          ${TOVIK_WINESERVER})
 set_tests_properties(tovik_wine_start PROPERTIES FIXTURES_SETUP wine
   TIMEOUT 120)
 set_tests_properties(tovik_wine_stop PROPERTIES FIXTURES_CLEANUP wine)

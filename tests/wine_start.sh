@@ -6,17 +6,16 @@
 # first. Every output is detached, so that ctest never waits on a pipe that
 # a wineserver holds open.
 #
-# The server gets the TMPDIR that wine.sh gives every wine of the build,
-# where it keeps its socket.
+# The server runs without TMPDIR, as wine.sh runs every wine of the build.
 #
-#   wine_start.sh WINE_SH WINEPREFIX WINESERVER TMPDIR
+#   wine_start.sh WINE_SH WINEPREFIX WINESERVER
 set -eu
 wine_sh=$1
 WINEPREFIX=$2
 wineserver=$3
-TMPDIR=$4
-export WINEPREFIX TMPDIR
-mkdir -p "$WINEPREFIX" "$TMPDIR"
+export WINEPREFIX
+unset TMPDIR
+mkdir -p "$WINEPREFIX"
 "$wineserver" -k >/dev/null 2>&1 </dev/null || true
 "$wineserver" -w
 "$wineserver" -p >/dev/null 2>&1 </dev/null

@@ -204,18 +204,28 @@ if ((${#readme_packages[@]} != 4)); then
 fi
 
 # The packages installed in the root, and those asked for by name, one a
-# line; the downloaded packages and package lists, and the root's size, in
-# KiB.
+# line; the root's size, in KiB.
 installed() { in_root "dpkg-query -W -f='\${Package}\\n' | sort"; }
 asked_for() { in_root 'apt-mark showmanual | sort'; }
-downloaded() {
-  du -skc "$root/var/cache/apt/archives" "$root/var/lib/apt/lists" |
-    tail -n 1 | cut -f1
-}
 used() { du -skx "$root" | cut -f1; }
+# What apt fetched, packages and package lists, by the "Fetched 15.8 MB in
+# 2s" lines of the output $1, in MiB: the lists are kept unpacked, so the
+# disk they take is no measure of their download.
+fetched() {
+  awk '/^Fetched [0-9.]+ [kMG]?B / {
+      unit = $3 == "kB" ? 1e3 : $3 == "MB" ? 1e6 : $3 == "GB" ? 1e9 : 1
+      bytes += $2 * unit
+    }
+    END { printf "%d\n", bytes / 1048576 + 0.5 }' "$1"
+}
 
-# The newcomer's home as it is before the commands, less the checkout.
-home() { in_root "find $home -path $home/tovik -prune -o -print | sort"; }
+# The newcomer's home as it is before the commands, less the checkout, and
+# less the mark that Debian's sudo leaves at its first use by a member of
+# the group sudo.
+home() {
+  in_root "find $home -path $home/tovik -prune \
+    -o ! -path $home/.sudo_as_admin_successful -print | sort"
+}
 home >"$work/home_before"
 
 # A size in MiB as doc/building.md gives it, in GiB from 1024 MiB up.
@@ -239,16 +249,16 @@ for i in "${order[@]}"; do
   echo "fresh root: running command $((i + 1)): ${commands[i]}"
   installed >"$work/installed_before"
   asked_for >"$work/asked_before"
-  download_before=$(downloaded)
   used_before=$(used)
   start=$SECONDS
   status=0
-  as_newcomer "cd tovik && ${commands[i]}" || status=$?
+  as_newcomer "cd tovik && ${commands[i]}" 2>&1 | tee "$work/output" ||
+    status=$?
   seconds=$((SECONDS - start))
   installed >"$work/installed_after"
   asked_for >"$work/asked_after"
   added=$(comm -13 "$work/installed_before" "$work/installed_after" | wc -l)
-  download=$((($(downloaded) - download_before) / 1024))
+  download=$(fetched "$work/output")
   disk=$((($(used) - used_before) / 1024))
   results+=("command $((i + 1)): status $status: | $added packages, $download MiB download, $(size "$disk") disk, $(duration "$seconds") | ${commands[i]}")
   ((status == 0)) || failed=1
