@@ -308,7 +308,7 @@ if ((status != 0 || seconds < hold || said != 1)); then
   results+=("command 1 with apt's locks held for $hold s: status $status after $seconds s, saying that it waits $said times (0, $hold s or more, and once were wanted)")
   failed=1
 else
-  results+=("command 1 with apt's locks held for $hold s: waited, said so once, and passed in $seconds s")
+  results+=("command 1 with apt's locks held for $hold s: waited, said so once, and passed in $seconds s, fetching $(fetched "$work/busy") MiB")
 fi
 
 # CI's list installs on this suite too: apt resolves it without installing.
