@@ -7,6 +7,8 @@
 #
 #   manual_test.sh GROFF MANUAL CODES_H PLACES_H
 set -eu
+# shellcheck disable=SC1091 # beside this script, checked on its own
+. "$(dirname "$0")/program_lists.sh"
 groff=$1 manual=$2 codes_h=$3 places_h=$4
 status=0
 
@@ -44,11 +46,8 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 compare codes "$(listed "EXIT STATUS" "^The codes above")" \
-  "$(sed -n 's/^inline constexpr int kCode[A-Za-z]* = \([0-9]*\);.*/\1/p' \
-    "$codes_h" | grep -vx -e 103 -e 104 -e 105 | sort -u)"
+  "$(program_codes "$codes_h" | grep -vx -e 103 -e 104 -e 105)"
 compare places "$(listed "REPORT PLACES" "^\\.SH")" \
-  "$(sed -n \
-    's/^inline constexpr Place kPlace[A-Za-z]*{0x\([0-9A-F]*\), 0x\([0-9A-F]*\)};/\1:\2/p' \
-    "$places_h" | sort -u)"
+  "$(program_places "$places_h")"
 
 exit "$status"

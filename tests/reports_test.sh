@@ -7,6 +7,8 @@
 #
 #   reports_test.sh PLACES_H CODES_H TEST_SOURCE...
 set -eu
+# shellcheck disable=SC1091 # beside this script, checked on its own
+. "$(dirname "$0")/program_lists.sh"
 places_h=$1 codes_h=$2
 shift 2
 scratch=$(mktemp -d)
@@ -29,11 +31,8 @@ grep -ohE 'Runtime error [0-9]{3} at [0-9A-F]{4}:[0-9A-F]{4}' "$@" |
 sed 's/.* at //' "$scratch/spelled" | sort -u >"$scratch/spelled_places"
 sed 's/^Runtime error 0*\([0-9][0-9]*\) .*/\1/' "$scratch/spelled" |
   sort -u >"$scratch/spelled_codes"
-sed -n \
-  's/^inline constexpr Place kPlace[A-Za-z]*{0x\([0-9A-F]*\), 0x\([0-9A-F]*\)};/\1:\2/p' \
-  "$places_h" | sort -u >"$scratch/places"
-sed -n 's/^inline constexpr int kCode[A-Za-z]* = \([0-9]*\);.*/\1/p' \
-  "$codes_h" | sort -u >"$scratch/codes"
+program_places "$places_h" >"$scratch/places"
+program_codes "$codes_h" >"$scratch/codes"
 cut -d' ' -f1 "$scratch/cannot_fail" | sort >"$scratch/cannot_fail_places"
 cut -d' ' -f1 "$scratch/never_reported" | sort >"$scratch/never_codes"
 
