@@ -29,13 +29,21 @@ endif()
 # The program's code includes only C library headers and uses nothing from
 # the C++ library, so g++ can build it against musl through musl-gcc's specs
 # file, which swaps in musl's headers, start files and libc.a. The tests
-# still build against the system's C library and C++ library.
+# still build against the system's C library and C++ library. A cross
+# build takes the specs file of the target's own musl-dev, which Debian
+# installs beside the build machine's once dpkg knows the target's
+# architecture; its paths are the build machine's, outside the target's
+# root.
 if(TOVIK_MUSL)
   find_file(TOVIK_MUSL_SPECS musl-gcc.specs
     PATHS /usr/lib/${CMAKE_SYSTEM_PROCESSOR}-linux-musl /usr/lib/musl/lib
           /usr/local/musl/lib
-    NO_DEFAULT_PATH)
-  if(NOT TOVIK_MUSL_SPECS)
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT TOVIK_MUSL_SPECS AND CMAKE_CROSSCOMPILING)
+    message(FATAL_ERROR "TOVIK_MUSL needs musl-gcc.specs, from Debian's "
+      "musl-dev:${TOVIK_DEBIAN_ARCHITECTURE} package: tools/install_packages.sh "
+      "${TOVIK_DEBIAN_ARCHITECTURE} installs it.")
+  elseif(NOT TOVIK_MUSL_SPECS)
     message(FATAL_ERROR "TOVIK_MUSL needs musl-gcc.specs, from Debian's "
       "musl-tools package: tools/install_packages.sh installs it.")
   endif()
@@ -56,8 +64,13 @@ endif()
 # of the set above two steps earlier. GCC's predictive commoning keeps them
 # in registers from step to step, runs out of them and spills, where
 # loading them again costs nothing: each is an operand of its multiply.
+# And GCC's reassociation takes a sum's terms apart from the sum they are
+# added to, adding them up first: where a multiply-accumulate adds each
+# term to the sum in one instruction, as NEON's does, that costs a multiply
+# and an addition more for each sum.
 set_source_files_properties(src/solver/products.cc PROPERTIES
-  COMPILE_OPTIONS $<$<CXX_COMPILER_ID:GNU>:-fno-predictive-commoning>)
+  COMPILE_OPTIONS
+  "$<$<CXX_COMPILER_ID:GNU>:-fno-predictive-commoning;-fno-tree-reassoc>")
 
 # The program's code has no exceptions and no run-time type information.
 function(tovik_program_code target)

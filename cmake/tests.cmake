@@ -153,7 +153,8 @@ endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$"
    AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize|profile")
   tovik_script_test(tovik_baseline_instructions baseline_instructions_test.sh
-    ${CMAKE_OBJDUMP} $<TARGET_FILE:tovik>)
+    ${CMAKE_OBJDUMP} $<TARGET_FILE:tovik>
+    ${CMAKE_SOURCE_DIR}/src/solver/product_versions.def)
   if(NOT WIN32)
     if(CMAKE_SYSTEM_PROCESSOR MATCHES "86$")
       tovik_require_program(TOVIK_QEMU_X86 qemu-i386-static qemu-user-static)
@@ -282,6 +283,20 @@ if(TOVIK_MUSL AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$"
     ${TOVIK_VALGRIND} ${TOVIK_CALLGRIND_ANNOTATE} $<TARGET_FILE:tovik>
     $<TARGET_FILE:tovik_baseline>
     $<TARGET_FILE:make_input> ${CMAKE_SOURCE_DIR}/examples/largest.in
+    ${CMAKE_SOURCE_DIR}/tests/instruction_budgets.txt
+    ${CMAKE_SOURCE_DIR}/src/solver/product_versions.def
+    "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}")
+endif()
+
+# The musl binary on aarch64, which arm64 users get, keeps its speed, as
+# qemu's log of the blocks it runs counts its instructions.
+if(TOVIK_MUSL AND CMAKE_SYSTEM_PROCESSOR STREQUAL aarch64
+   AND CMAKE_CROSSCOMPILING_EMULATOR AND TARGET make_input)
+  add_dependencies(tovik_tests make_input)
+  tovik_script_test(tovik_instructions qemu_instructions_test.sh
+    ${CMAKE_CROSSCOMPILING_EMULATOR} ${CMAKE_SOURCE_DIR}/bench/qemu_count.sh
+    $<TARGET_FILE:tovik> $<TARGET_FILE:make_input>
+    ${CMAKE_SOURCE_DIR}/examples/largest.in
     ${CMAKE_SOURCE_DIR}/tests/instruction_budgets.txt
     "${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}")
 endif()

@@ -1,30 +1,40 @@
-// What the processor runs: the check that chooses the version of the
-// products on x86.
+// What the processor runs: its features, read once into one record, and
+// the pure decisions over the record that say which versions of the
+// products it runs.
 
 #ifndef TOVIK_SOLVER_PROCESSOR_H_
 #define TOVIK_SOLVER_PROCESSOR_H_
 
 #include <stdint.h>
 
-namespace tovik {
-
-// Whether an x86 processor and its system run AVX2, from CPUID leaf 1's
-// ECX, XCR0, and leaf 7's EBX; a register that could not be read is 0. A
-// pure function of the values, so that every state can be tested.
-bool avx2_usable(uint32_t leaf1_ecx, uint32_t xcr0, uint32_t leaf7_ebx);
-
 // x86, built by GCC or Clang: the products have an AVX2 version there, and
-// the check below asks the processor for it.
+// the processor is asked for it.
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define TOVIK_X86 1
 #endif
 
-#ifdef TOVIK_X86
-// Whether this processor and its system run AVX2, from CPUID and XGETBV
-// as avx2_usable() decides. Each call asks the processor anew, and never
-// fails.
-bool processor_runs_avx2();
-#endif
+namespace tovik {
+
+// The registers that the decisions read, as the processor and its system
+// give them; a register that was not read is 0. Off x86 nothing is read.
+struct Processor {
+  uint32_t leaf1_ecx;  // CPUID leaf 1, ECX
+  uint32_t xcr0;       // XCR0, read by XGETBV where leaf 1 has OSXSAVE
+  uint32_t leaf7_ebx;  // CPUID leaf 7, subleaf 0, EBX, where OSXSAVE too
+};
+
+// Gives this processor's record: on x86 one CPUID of leaf 1 and, where the
+// system has enabled XSAVE, one XGETBV and one CPUID of leaf 7; elsewhere
+// all zeros. Each call asks the processor anew, and never fails.
+Processor read_processor();
+
+// Every processor of the target runs the baseline.
+inline bool runs_baseline(const Processor&) { return true; }
+
+// Whether an x86 processor and its system run AVX2: the processor has AVX
+// and AVX2, and the system has enabled XSAVE and saves both the SSE and
+// the AVX state.
+bool runs_avx2(const Processor& processor);
 
 }  // namespace tovik
 

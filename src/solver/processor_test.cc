@@ -1,5 +1,5 @@
-// The processor check: its decision from every state of the bits it reads,
-// and, on Linux on x86, its reading of this processor.
+// The processor check: its decisions from every state of the bits they
+// read, and, on Linux on x86, its reading of this processor.
 
 #include "solver/processor.h"
 
@@ -22,24 +22,26 @@ TEST(Processor, AvxTwoOnlyWhereProcessorAndSystemRunIt) {
   constexpr uint32_t kAvx2 = 1u << 5;      // leaf 7, EBX
   const struct {
     const char* what;
-    uint32_t leaf1_ecx, xcr0, leaf7_ebx;
+    Processor processor;
     bool usable;
   } cases[] = {
-      {"everything", kOsxsave | kAvx, kSseState | kAvxState, kAvx2, true},
-      {"every other bit set too", ~0u, ~0u, ~0u, true},
-      {"no XSAVE enabled", kAvx, kSseState | kAvxState, kAvx2, false},
-      {"no AVX", kOsxsave, kSseState | kAvxState, kAvx2, false},
-      {"no SSE state", kOsxsave | kAvx, kAvxState, kAvx2, false},
-      {"no AVX state (clearcpuid=avx)", kOsxsave | kAvx, kSseState, kAvx2,
+      {"everything", {kOsxsave | kAvx, kSseState | kAvxState, kAvx2}, true},
+      {"every other bit set too", {~0u, ~0u, ~0u}, true},
+      {"no XSAVE enabled", {kAvx, kSseState | kAvxState, kAvx2}, false},
+      {"no AVX", {kOsxsave, kSseState | kAvxState, kAvx2}, false},
+      {"no SSE state", {kOsxsave | kAvx, kAvxState, kAvx2}, false},
+      {"no AVX state (clearcpuid=avx)",
+       {kOsxsave | kAvx, kSseState, kAvx2},
        false},
-      {"no AVX2", kOsxsave | kAvx, kSseState | kAvxState, 0, false},
-      {"nothing", 0, 0, 0, false},
-      {"all but the bits asked for", ~(kOsxsave | kAvx),
-       ~(kSseState | kAvxState), ~kAvx2, false},
+      {"no AVX2", {kOsxsave | kAvx, kSseState | kAvxState, 0}, false},
+      {"nothing", {0, 0, 0}, false},
+      {"all but the bits asked for",
+       {~(kOsxsave | kAvx), ~(kSseState | kAvxState), ~kAvx2},
+       false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(avx2_usable(c.leaf1_ecx, c.xcr0, c.leaf7_ebx), c.usable)
-        << c.what;
+    EXPECT_EQ(runs_avx2(c.processor), c.usable) << c.what;
+    EXPECT_TRUE(runs_baseline(c.processor)) << c.what;
   }
 }
 
@@ -54,7 +56,7 @@ TEST(Processor, ReadsWhatTheSystemSays) {
   }
   if (line.empty()) GTEST_SKIP() << "/proc/cpuinfo lists no flags here";
   const bool listed = (line + " ").find(" avx2 ") != std::string::npos;
-  EXPECT_EQ(processor_runs_avx2(), listed) << line;
+  EXPECT_EQ(runs_avx2(read_processor()), listed) << line;
 }
 #endif
 

@@ -1,6 +1,6 @@
 // The polynomial products of the count: the kernels of products_kernels.inc
-// built once per version (the baseline and, on x86, AVX2), and the choice
-// between them at the first product.
+// built once per version of solver/product_versions.def (the baseline and,
+// on x86, AVX2), and the choice between them at the first product.
 
 #include "solver/products.h"
 
@@ -14,6 +14,9 @@
 
 #ifdef TOVIK_X86
 #include <immintrin.h>
+#endif
+#ifdef __aarch64__
+#include <arm_neon.h>
 #endif
 
 namespace tovik {
@@ -36,22 +39,52 @@ struct Kernels {
 // which to run. That earns its place: the baseline takes several times the
 // instructions of AVX2 on the largest input and on the grid's worst
 // (bench/README.md gives the counts, with the command that takes them).
+// Every aarch64 processor has NEON, so there the baseline is NEON's and
+// nothing is asked.
 //
-// The versions' lanes are GCC and Clang vectors of 32 bytes: one register
-// with AVX2, two with x86-64's baseline SSE2, scalar code on i686, whose
-// baseline has no SSE2, and whatever the processor has elsewhere. How far
-// each version's kernels unroll is its own: AVX2 builds six sets of lanes
-// of a square at once, and takes four sets of a product a round, so that
-// the round's own steps are shared. The baseline keeps to two and one: on
-// x86 each of its 32-bit multiplications takes several instructions, and
-// more sets save it little for much more of the program's code, for a
-// version that a processor with AVX2 never runs (bench/README.md gives the
-// counts and sizes).
+// How far each version's kernels unroll is its own, measured on the
+// largest input (bench/README.md has the tables):
+// - AVX2 takes vectors of 32 bytes, one register: it builds six sets of
+//   lanes of a square at once, takes four sets of a product a round, so
+//   that the round's own steps are shared, and squares the counts with its
+//   16-bit multiply-add.
+// - The x86 baseline takes the same vectors, two registers of SSE2 on
+//   x86-64 and scalar code on i686, whose baseline has no SSE2, and keeps
+//   to two sets and one: each of its 32-bit multiplications takes several
+//   instructions, and more sets save it little for much more of the
+//   program's code, for a version that a processor with AVX2 never runs.
+// - aarch64's baseline takes NEON's own 16 bytes, where 32 would be split
+//   in two through memory, and with 32 registers builds eight sets of a
+//   square at once. Its multiply-accumulate takes a lane of a register as
+//   the factor, so each term is one instruction and a load, and one LD1
+//   loads four registers: the square's partners come four sets a load.
+//   NEON's 16-bit multiplies widen into two registers and add in a third
+//   step, where a 32-bit one takes one, so the counts square as words.
+// - Elsewhere the baseline is the same text, over the target's own
+//   vectors of 32 bytes.
 
 namespace baseline {
+#ifdef __aarch64__
+typedef uint32_t Lanes __attribute__((vector_size(16)));
+constexpr int kSquareSets = 8;
+constexpr int kSquareSteps = 2;
+constexpr int kRound = 4;
+constexpr int kLoadSets = 4;
+[[gnu::always_inline]] inline void load_together(const uint32_t* p,
+                                                 Lanes* sets) {
+  const uint32x4x4_t four = vld1q_u32_x4(p);
+  sets[0] = reinterpret_cast<Lanes>(four.val[0]);
+  sets[1] = reinterpret_cast<Lanes>(four.val[1]);
+  sets[2] = reinterpret_cast<Lanes>(four.val[2]);
+  sets[3] = reinterpret_cast<Lanes>(four.val[3]);
+}
+#else
 typedef uint32_t Lanes __attribute__((vector_size(32)));
 constexpr int kSquareSets = 2;
+constexpr int kSquareSteps = 1;
 constexpr int kRound = 1;
+constexpr int kLoadSets = 1;
+#endif
 constexpr int kCountsSquareSets = 0;
 #include "solver/products_kernels.inc"  // IWYU pragma: keep
 }  // namespace baseline
@@ -70,7 +103,9 @@ constexpr int kCountsSquareSets = 0;
 namespace avx2 {
 typedef uint32_t Lanes __attribute__((vector_size(32)));
 constexpr int kSquareSets = 6;
+constexpr int kSquareSteps = 2;
 constexpr int kRound = 4;
+constexpr int kLoadSets = 1;
 // The 16-bit terms of the square of the counts take more registers.
 constexpr int kCountsSquareSets = 4;
 // The kernel text's 16-bit multiply-add, one vpmaddwd, over its Halves,
@@ -103,23 +138,28 @@ void choose(Version version) {
   g_chosen = true;
 }
 
-// Runs `call` on the kernels of the chosen version: the one place that
-// names each version's kernels.
+// Runs `call` on the kernels of the chosen version: a test of the choice
+// for each row of the list, the baseline's last, which stands.
 template <typename Call>
 [[gnu::always_inline]] inline auto with_kernels(Call call) {
   if (!g_chosen) choose(best_version());
-#ifdef TOVIK_X86
-  if (g_version == Version::kAvx2) return call(avx2::kKernels);
-#endif
-  return call(baseline::kKernels);
+#define TOVIK_PRODUCT_VERSION(enumerator, space, name, runs) \
+  if (Version::enumerator == Version::kBaseline ||           \
+      g_version == Version::enumerator) {                    \
+    return call(space::kKernels);                            \
+  }
+#include "solver/product_versions.def"
+#undef TOVIK_PRODUCT_VERSION
 }
 
 }  // namespace
 
 Version best_version() {
-#ifdef TOVIK_X86
-  if (processor_runs_avx2()) return Version::kAvx2;
-#endif
+  const Processor processor = read_processor();
+#define TOVIK_PRODUCT_VERSION(enumerator, space, name, runs) \
+  if (runs(processor)) return Version::enumerator;
+#include "solver/product_versions.def"
+#undef TOVIK_PRODUCT_VERSION
   return Version::kBaseline;
 }
 

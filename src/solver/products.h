@@ -12,10 +12,14 @@
 
 #include <stdint.h>
 
+// TOVIK_X86, which the list of the versions tests.
+#include "solver/processor.h"  // IWYU pragma: keep
+
 namespace tovik {
 
 // A set of eight lanes, the widest that a version takes, less one place;
-// each version's kernels check that these cover its lanes.
+// each version's kernels check that these cover its lanes, and the rows of
+// the count are laid out by them.
 inline constexpr int kProductMargin = 7;
 inline constexpr int kProductSlack = 7;
 
@@ -46,9 +50,14 @@ void square_counts(uint32_t* a, int32_t degree);
 // REQUIRES: 0 <= degree; the rows as above.
 uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree);
 
-// The versions the products are built in: the baseline, which every
-// processor of the target runs, and on x86 one for AVX2.
-enum class Version : uint8_t { kBaseline, kAvx2 };
+// The versions the products are built in, one for each row of
+// solver/product_versions.def: on x86 AVX2 and the baseline, elsewhere the
+// baseline alone, which every processor of the target runs.
+enum class Version : uint8_t {
+#define TOVIK_PRODUCT_VERSION(enumerator, space, name, runs) enumerator,
+#include "solver/product_versions.def"
+#undef TOVIK_PRODUCT_VERSION
+};
 
 // The best version that this processor runs, which every product runs from
 // the first one on. Asks the processor each time; never fails.

@@ -38,12 +38,6 @@ bool last_pick_fits(SolverState& s, int32_t rest) {
 
 }  // namespace
 
-// The rows of `memo` are the products' rows: the places of each row, as
-// the table has them, leave the products their margin and their slack.
-static_assert(kRowMargin >= kProductMargin &&
-              sizeof(SolverState::memo[0]) / sizeof(uint32_t) >=
-                  kRowMargin + kMaxSum + 1 + kProductSlack);
-
 int32_t divide(int32_t a, int32_t b, Place place) {
   if (b == 0) fatal_stop(kCodeDivisionByZero, place);
   if (b == -1) return wrap_sub(0, a);

@@ -13,6 +13,7 @@
 
 #include "base/places.h"
 #include "base/problem_limits.h"
+#include "solver/products.h"
 #include "textio/text_file.h"
 
 namespace tovik {
@@ -26,10 +27,10 @@ inline constexpr int16_t kAbsent = -1;
 // The rows that count_ways works in; see count_ways for what they hold.
 // Each has the places 0..kMaxSum, kRowMargin zeros before them and
 // kRowSlack places after them, which the polynomial products use to step
-// through whole sets of lanes.
+// through whole sets of lanes: the products' own margin and slack.
 inline constexpr int kMemoRows = 2;
-inline constexpr int kRowMargin = 8;
-inline constexpr int kRowSlack = 7;
+inline constexpr int kRowMargin = kProductMargin;
+inline constexpr int kRowSlack = kProductSlack;
 inline constexpr int kRowLength = kRowMargin + kMaxSum + 1 + kRowSlack;
 
 // The place of the items row where the items above kMaxSum are counted.

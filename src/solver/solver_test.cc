@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "base/places.h"
-#include "solver/products.h"
 #include "testing/product_versions.h"
 #include "testing/scratch.h"
 #include "textio/stop.h"

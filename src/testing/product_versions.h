@@ -1,7 +1,8 @@
 // Test helper: a fixture that runs each of its tests once over each version
-// of the polynomial products that the target has, so that a processor
-// which would always pick the best one still tests the baseline. A version
-// that this processor does not run is skipped, with its reason.
+// of the polynomial products that the target has, from the list of
+// solver/product_versions.def, so that a processor which would always pick
+// the best one still tests the others. A version that this processor does
+// not run is skipped, with its reason.
 
 #ifndef TOVIK_TESTING_PRODUCT_VERSIONS_H_
 #define TOVIK_TESTING_PRODUCT_VERSIONS_H_
@@ -17,30 +18,36 @@ namespace tovik_testing {
 
 using tovik::Version;
 
-class EachProductVersion : public ::testing::TestWithParam<Version> {
+// A version, its name in the names of the tests, and whether a processor
+// runs it.
+struct VersionUnderTest {
+  Version version;
+  const char* name;
+  bool (*runs)(const tovik::Processor&);
+};
+
+inline constexpr VersionUnderTest kProductVersions[] = {
+#define TOVIK_PRODUCT_VERSION(enumerator, space, name, runs) \
+  {Version::enumerator, #name, tovik::runs},
+#include "solver/product_versions.def"
+#undef TOVIK_PRODUCT_VERSION
+};
+
+class EachProductVersion : public ::testing::TestWithParam<VersionUnderTest> {
  protected:
   void SetUp() override {
-    // The baseline runs everywhere; AVX2 only where it is the best.
-    if (GetParam() != Version::kBaseline &&
-        GetParam() != tovik::best_version()) {
-      GTEST_SKIP() << "this processor does not run AVX2";
+    if (!GetParam().runs(tovik::read_processor())) {
+      GTEST_SKIP() << "this processor does not run " << GetParam().name;
     }
-    tovik::use_version(GetParam());
+    tovik::use_version(GetParam().version);
   }
   void TearDown() override { tovik::use_version(tovik::best_version()); }
 };
 
-inline constexpr Version kProductVersions[] = {
-    Version::kBaseline,
-#ifdef TOVIK_X86
-    Version::kAvx2,
-#endif
-};
-
 // The name of a version in the names of the tests.
 inline std::string product_version_name(
-    const ::testing::TestParamInfo<Version>& info) {
-  return info.param == Version::kBaseline ? "Baseline" : "Avx2";
+    const ::testing::TestParamInfo<VersionUnderTest>& info) {
+  return info.param.name;
 }
 
 }  // namespace tovik_testing
