@@ -1,10 +1,11 @@
 #!/bin/sh
 # Checks how tools/install_packages.sh meets a busy package manager, old
-# package lists and a sudo that cannot ask for a password, with apt-get,
-# sudo, id, dpkg-query, apt-config and sleep stood in for by scripts that
-# play one case each. The installer runs as an ordinary user who lacks one
-# package, cmake, and each case holds the calls made to apt-get, what the
-# installer printed and its status.
+# package lists, a sudo that cannot ask for a password and a package of an
+# architecture that dpkg does not know yet, with apt-get, dpkg, sudo, id,
+# dpkg-query, apt-config and sleep stood in for by scripts that play one
+# case each. The installer runs as an ordinary user who lacks one package,
+# cmake unless the case names another, and each case holds the calls made
+# to apt-get and dpkg, what the installer printed and its status.
 #   tests/install_packages_test.sh TOOLS_DIR
 set -eu
 installer=$(cd "$1" && pwd)/install_packages.sh
@@ -35,7 +36,20 @@ EOF
 printf '#!/bin/sh\necho 1000\n' >"$scratch/bin/id"
 cat >"$scratch/bin/dpkg-query" <<'EOF'
 #!/bin/sh
-[ "$3" != cmake ] && echo "install ok installed"
+[ "$3" != "$(cat "$CASE/missing" 2>/dev/null || echo cmake)" ] &&
+  echo "install ok installed"
+EOF
+# dpkg knows the architectures of $CASE/architectures, and adds to them.
+cat >"$scratch/bin/dpkg" <<'EOF'
+#!/bin/sh
+case $1 in
+  --print-foreign-architectures) cat "$CASE/architectures" 2>/dev/null ;;
+  --add-architecture)
+    echo "dpkg $*" >>"$CASE/calls"
+    echo "$2" >>"$CASE/architectures"
+    ;;
+  *) exit 2 ;;
+esac
 EOF
 printf '#!/bin/sh\necho "lists=%s/"\n' "$scratch/lists" \
   >"$scratch/bin/apt-config"
@@ -44,11 +58,12 @@ chmod +x "$scratch/bin"/*
 
 failed=0
 # Runs the case named $1, whose outcomes were written as $scratch/$1/1, 2,
-# ..., and compares what it gives with $scratch/$1/expected.
+# ..., for the group $2 (program unless named), and compares what it gives
+# with $scratch/$1/expected.
 check() {
   dir=$scratch/$1
   status=0
-  CASE=$dir PATH=$scratch/bin:$PATH "$installer" program \
+  CASE=$dir PATH=$scratch/bin:$PATH "$installer" "${2:-program}" \
     >"$dir/output" 2>&1 || status=$?
   {
     echo "status $status"
@@ -145,5 +160,28 @@ touch "$scratch/no_sudo/no_terminal"
 expect no_sudo "status 1" "installing from Debian: cmake" \
   "sudo: a terminal is required to read the password; either use the -S option to read from standard input or configure an askpass helper"
 check no_sudo
+
+# arm64's musl on a machine whose dpkg knows no arm64 yet: the change is
+# said, the architecture added, and the lists, which have none of its
+# packages, fetched before the install.
+arm64_install='apt-get -q -o DPkg::Lock::Timeout=N install -y --no-install-recommends musl-dev:arm64 LC_ALL=C'
+outcome new_architecture 1 0 "Get:1 http://deb.debian.org/debian bookworm/main arm64 Packages [8689 kB]"
+outcome new_architecture 2 0 "Setting up musl-dev:arm64 (1.2.3-1) ..."
+echo musl-dev:arm64 >"$scratch/new_architecture/missing"
+expect new_architecture "status 0" "dpkg --add-architecture arm64" \
+  "$update" "$arm64_install" \
+  "adding the arm64 architecture to dpkg, for musl-dev:arm64: from now on apt fetches arm64's package lists at every update too (sudo dpkg --remove-architecture arm64 undoes it once no arm64 package is left)" \
+  "installing from Debian: musl-dev:arm64" \
+  "Get:1 http://deb.debian.org/debian bookworm/main arm64 Packages [8689 kB]" \
+  "Setting up musl-dev:arm64 (1.2.3-1) ..."
+check new_architecture arm64
+# Where dpkg knows it already, nothing is added or said, and the lists stay.
+outcome known_architecture 1 0 "Setting up musl-dev:arm64 (1.2.3-1) ..."
+echo musl-dev:arm64 >"$scratch/known_architecture/missing"
+echo arm64 >"$scratch/known_architecture/architectures"
+expect known_architecture "status 0" "$arm64_install" \
+  "installing from Debian: musl-dev:arm64" \
+  "Setting up musl-dev:arm64 (1.2.3-1) ..."
+check known_architecture arm64
 
 exit "$failed"

@@ -4,7 +4,8 @@
 # repository's committed HEAD into it, and runs there the commands of the
 # README and doc/building.md as a newcomer would paste them: the one that
 # builds and runs the examples, the release build without musl, the one that
-# makes the Windows zip, and the one that builds and runs every test. They
+# makes the Windows zip, the one that makes the arm64 package, and the one
+# that builds and runs every test. They
 # run as root, or with --as-user as a new user who may use sudo, under
 # Debian's umask for such a user, 0002, from a checkout that this user made.
 # Prints each command's status, wall time, and the packages, download (the
@@ -177,16 +178,17 @@ as_newcomer() {
 as_newcomer 'git clone -q /tmp/tovik.bundle tovik'
 
 mapfile -t commands < <(tools/readme_commands.sh)
-if ((${#commands[@]} != 4)); then
-  echo "fresh root: the four commands of the README and doc/building.md were not found" >&2
+if ((${#commands[@]} != 5)); then
+  echo "fresh root: the five commands of the README and doc/building.md were not found" >&2
   exit 1
 fi
-# The program's, the release build's, the Windows zip's, then every
-# test's: the order of the table of doc/building.md. All but the tests'
-# may ask for their own packages only: each command's own list, by its
-# place in tools/readme_commands.sh's output.
-order=(0 3 2 1)
-own_list=(program '' windows program)
+# The program's, the release build's, the Windows zip's, the arm64
+# package's, then every test's: the order of the table of
+# doc/building.md. All but the tests' may ask for their own packages only:
+# each command's own list, by its place in tools/readme_commands.sh's
+# output.
+order=(0 4 3 2 1)
+own_list=(program '' arm64 windows program)
 
 # The packages that the table of doc/building.md gives for the commands,
 # in the order above, for this suite's column.
@@ -198,7 +200,7 @@ mapfile -t readme_packages < <(awk -F'|' -v c="$column" '
   /^\| the program and its examples \|/ { inside = 1 }
   inside && !/^\|/ { exit }
   inside { print $c + 0 }' doc/building.md)
-if ((${#readme_packages[@]} != 4)); then
+if ((${#readme_packages[@]} != 5)); then
   echo "fresh root: the table of costs of doc/building.md was not found" >&2
   exit 1
 fi

@@ -9,6 +9,10 @@
 #
 #   tools/install_packages.sh program  the program alone and its examples
 #   tools/install_packages.sh windows  and the Windows program's zip
+#   tools/install_packages.sh arm64    and the arm64 program's package:
+#                                      this adds the arm64 architecture
+#                                      to dpkg, for arm64's musl, and
+#                                      says so first
 #   tools/install_packages.sh          and every test
 #   tools/install_packages.sh ci       and what CI adds: lint, fuzzing,
 #                                      coverage and the fresh-root check
@@ -17,7 +21,7 @@
 #   tools/install_packages.sh --check-docs
 #                                      checks that doc/building.md lists
 #                                      the same
-#   tools/install_packages.sh --list program|windows|ci
+#   tools/install_packages.sh --list program|windows|arm64|ci
 #                                      prints what that command installs
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,6 +29,7 @@ cd "$(dirname "$0")/.."
 # doc/building.md lists these groups on lines of their own, word for word.
 program=(cmake g++ make musl-tools groff-base strip-nondeterminism)
 windows_adds=(g++-mingw-w64-x86-64-posix)
+arm64_adds=(g++-aarch64-linux-gnu musl-dev:arm64)
 tests_add=(libgtest-dev valgrind groff-base file dpkg-dev lintian
   g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu
   qemu-user-static googletest g++-mingw-w64-x86-64-posix wine wine64
@@ -37,10 +42,12 @@ if [[ ${1:-} == --check-docs ]]; then
     sed -n "s/^ *$1: *//p" doc/building.md
   }
   status=0
-  for group in program "Windows zip adds" "tests add" "CI adds"; do
+  for group in program "Windows zip adds" "arm64 package adds" "tests add" \
+    "CI adds"; do
     case $group in
       program) listed=("${program[@]}") ;;
       'Windows zip adds') listed=("${windows_adds[@]}") ;;
+      'arm64 package adds') listed=("${arm64_adds[@]}") ;;
       'tests add') listed=("${tests_add[@]}") ;;
       'CI adds') listed=("${ci_adds[@]}") ;;
     esac
@@ -59,6 +66,10 @@ if [[ ${1:-} == --list && ${2:-} == windows ]]; then
   printf '%s\n' "${program[@]}" "${windows_adds[@]}"
   exit 0
 fi
+if [[ ${1:-} == --list && ${2:-} == arm64 ]]; then
+  printf '%s\n' "${program[@]}" "${arm64_adds[@]}"
+  exit 0
+fi
 if [[ ${1:-} == --list && ${2:-} == ci ]]; then
   printf '%s\n' "${program[@]}" "${tests_add[@]}" "${ci_adds[@]}"
   exit 0
@@ -68,12 +79,13 @@ packages=("${program[@]}")
 case ${1:-} in
   program) ;;
   windows) packages+=("${windows_adds[@]}") ;;
+  arm64) packages+=("${arm64_adds[@]}") ;;
   '') packages+=("${tests_add[@]}") ;;
   ci) packages+=("${tests_add[@]}" "${ci_adds[@]}") ;;
   bench) packages+=(valgrind) ;;
   *)
-    echo "usage: $0 [program | windows | ci | bench | --check-docs |" \
-      "--list program|windows|ci]" >&2
+    echo "usage: $0 [program | windows | arm64 | ci | bench |" \
+      "--check-docs | --list program|windows|arm64|ci]" >&2
     exit 2
     ;;
 esac
@@ -142,10 +154,27 @@ run_apt() {
   done
 }
 
+# A package of another architecture, as arm64's musl is, needs dpkg to
+# know that architecture. That changes the machine for good, as apt
+# fetches its package lists at every update from then on, so it is said
+# first; the lists then need fetching.
+fetch_lists=0
+for package in "${missing[@]}"; do
+  [[ $package == *:* ]] || continue
+  architecture=${package##*:}
+  dpkg --print-foreign-architectures | grep -qxF "$architecture" && continue
+  echo "adding the $architecture architecture to dpkg, for $package: from" \
+    "now on apt fetches $architecture's package lists at every update too" \
+    "(sudo dpkg --remove-architecture $architecture undoes it once no" \
+    "$architecture package is left)"
+  "${as_root[@]}" dpkg --add-architecture "$architecture"
+  fetch_lists=1
+done
+
 echo "installing from Debian: ${missing[*]}"
 lists=/var/lib/apt/lists
 eval "$(apt-config shell lists Dir::State::lists/d)"
-if ! compgen -G "${lists%/}/*_Packages*" >/dev/null; then
+if ((fetch_lists)) || ! compgen -G "${lists%/}/*_Packages*" >/dev/null; then
   run_apt update
 fi
 install=(install -y --no-install-recommends "${missing[@]}")

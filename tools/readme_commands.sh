@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Prints the four commands that a newcomer pastes, one a line: the
-# README's three, in its order (the one that builds and runs the examples,
-# the one that builds and runs every test, and the one that makes the
-# Windows zip), then doc/building.md's release build without musl. They
+# Prints the five commands that a newcomer pastes, one a line: the
+# README's four, in its order (the one that builds and runs the examples,
+# the one that builds and runs every test, the one that makes the arm64
+# package and the one that makes the Windows zip), then doc/building.md's
+# release build without musl. They
 # are the ```sh blocks of one line that starts with
 # tools/install_packages.sh or cmake --preset; CI and the fresh-root check
 # run them from here, so that they cannot drift apart.
@@ -25,5 +26,5 @@ commands() {
     END { if (found != wanted) exit 1 }
   ' "$2"
 }
-commands 3 README.md
+commands 4 README.md
 commands 1 doc/building.md

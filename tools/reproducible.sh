@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that the packages build the same to the byte, whoever builds
-# them: the Debian package of the program preset and the zip of the windows
-# preset are each built twice, in two folders of different names, some
+# them: the Debian packages of the program and arm64-program presets and
+# the zip of the windows preset are each built twice, in two folders of different names, some
 # seconds apart, and compared. The first build runs under umask 0022 from a
 # copy of the sources of modes 0644 and 0755; the second under umask 0002,
 # from a copy whose files are group-writable, as an ordinary user's
@@ -59,7 +59,7 @@ pack() {
 }
 
 status=0
-for build in program:DEB windows:ZIP; do
+for build in program:DEB arm64-program:DEB windows:ZIP; do
   preset=${build%%:*} generator=${build##*:}
   first=$(pack "$preset" "$generator" "$work/source" "$work/$preset-first" 0022)
   sleep 2

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the native builds (release, the musl binary
 # that users get, debug with valgrind, and the sanitizers), then the cross
-# builds for aarch64, s390x and i686, and the Windows build under wine.
+# builds for aarch64 (against glibc, and against musl, the arm64 binary
+# that users get, where tools/install_packages.sh arm64 has installed
+# arm64's musl), s390x and i686, and the Windows build under wine.
 # Every build runs even when an earlier one fails. Each build's tests get a
 # folder for temporary files of their own, which must be empty again when
 # they end: what a test leaves there fails the build, and the folder goes,
@@ -16,8 +18,13 @@ cd "$(dirname "$0")/.." || exit
 
 presets=("$@")
 if ((${#presets[@]} == 0)); then
-  presets=(release musl debug asan aarch64 s390x i686 windows)
+  presets=(release musl debug asan aarch64 arm64-musl s390x i686 windows)
 fi
+
+# Whether dpkg has the package $1 installed.
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
 
 # Gives "N run, M skipped" for the last test run of the build folder $1:
 # ctest's tests, and the GoogleTest cases among them that skipped.
@@ -39,6 +46,12 @@ tested=()
 for preset in "${presets[@]}"; do
   build=build/$preset
   echo "=== $preset: configure, build and test"
+  # The arm64 binary needs arm64's own musl, which only the command that
+  # makes its package installs, as it adds an architecture to dpkg.
+  if [[ $preset == arm64-* ]] && ! installed musl-dev:arm64; then
+    results+=("$preset: not built: it needs musl-dev:arm64, which tools/install_packages.sh arm64 installs")
+    continue
+  fi
   if ! cmake --preset "$preset"; then
     results+=("$preset: not built: the configure step failed (see above)")
     failed=1
