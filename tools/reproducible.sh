@@ -61,6 +61,15 @@ pack() {
 status=0
 for build in program:DEB arm64-program:DEB windows:ZIP; do
   preset=${build%%:*} generator=${build##*:}
+  # The arm64 package needs arm64's musl, which only its own command
+  # installs, as it adds an architecture to dpkg.
+  if [[ $preset == arm64-* ]] &&
+    ! dpkg-query -W -f='${Status}' musl-dev:arm64 2>/dev/null |
+    grep -q 'install ok installed'; then
+    echo "reproducible: the arm64 package is not built: it needs" \
+      "musl-dev:arm64, which tools/install_packages.sh arm64 installs"
+    continue
+  fi
   first=$(pack "$preset" "$generator" "$work/source" "$work/$preset-first" 0022)
   sleep 2
   second=$(pack "$preset" "$generator" "$work/second-source" \
