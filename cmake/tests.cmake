@@ -3,6 +3,14 @@
 # checks of the binary, the manual and the packages, as scripts in tests/.
 # Every test gets the default timeout, a minute, unless it says otherwise.
 
+# A cross build's tests run under its emulator, which its toolchain file
+# looks for.
+if(TOVIK_CROSS_EMULATOR AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(FATAL_ERROR "The tests need ${TOVIK_CROSS_EMULATOR}, from Debian's "
+    "qemu-user-static package, and it is missing: tools/install_packages.sh "
+    "installs it (or configure with -DBUILD_TESTING=OFF).")
+endif()
+
 # A cross build compiles GoogleTest for its target from Debian's googletest
 # sources; a native one uses the system's.
 if(CMAKE_CROSSCOMPILING)
