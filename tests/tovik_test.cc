@@ -10,7 +10,6 @@
 #include <ios>
 #include <string>
 
-#include "base/problem_limits.h"
 #include "testing/child.h"
 #include "testing/end_to_end.h"
 #include "testing/scratch.h"
@@ -25,11 +24,6 @@ using tovik_testing::run_tovik;
 using tovik_testing::RunResult;
 using tovik_testing::Scratch;
 using tovik_testing::start_tovik;
-
-// The number one above the limit `limit`, as an input line holds it. The
-// limits are taken from the program, so that a change of one moves its
-// tests along; the reports they give are spelled out.
-std::string above(int32_t limit) { return std::to_string(limit + 1); }
 
 std::string repeated_lines(const char* number, int count) {
   std::string text;
@@ -62,7 +56,7 @@ TEST(Tovik, WritesTheCount) {
       {"sum 101 present without an item", lines({"2", "200", "2", "99", "150"}),
        "1\r\n"},
       {"quick rejection above the largest sum",
-       lines({"2", above(kMaxSum), "2", "1", "2"}), "0\r\n"},
+       lines({"2", "301", "2", "1", "2"}), "0\r\n"},
       // Without the item 1000 as the cap, 2995 would not be mirrored to 5.
       {"item 1000 usable", lines({"3", "2995", "3", "1000", "5", "0"}),
        "3\r\n"},
@@ -145,28 +139,26 @@ TEST(Tovik, StopsWithAReport) {
        "Runtime error 200 at 0002:0008.\r\n"},
       {"LF-only lines", "2\n5\n3\n1\n2\n3\n", 200,
        "Runtime error 200 at 0002:0008.\r\n"},
-      {"one pick too many", lines({above(kMaxPicks), "5", "1", "1"}), 201,
+      {"one pick too many", lines({"26", "5", "1", "1"}), 201,
        "Runtime error 201 at 0002:0004.\r\n"},
       {"negative picks", lines({"-1", "5", "1", "1"}), 201,
        "Runtime error 201 at 0002:0004.\r\n"},
       {"negative target", lines({"2", "-1", "1", "1"}), 201,
        "Runtime error 201 at 0002:0004.\r\n"},
-      {"one item too many", lines({"2", "5", above(kMaxItems), "1"}), 201,
+      {"one item too many", lines({"2", "5", "1001", "1"}), 201,
        "Runtime error 201 at 0002:0004.\r\n"},
       {"negative item count", lines({"2", "5", "-1"}), 201,
        "Runtime error 201 at 0002:0004.\r\n"},
-      {"item above the largest value",
-       lines({"2", "5", "2", "1", above(kMaxValue)}), 201,
+      {"item above the largest value", lines({"2", "5", "2", "1", "1001"}), 201,
        "Runtime error 201 at 0002:0006.\r\n"},
       {"negative item", lines({"2", "5", "2", "-1", "1"}), 201,
        "Runtime error 201 at 0002:0006.\r\n"},
-      {"malformed before limits", lines({above(kMaxPicks), "5", "x"}), 106,
+      {"malformed before limits", lines({"26", "5", "x"}), 106,
        "Runtime error 106 at 0002:0003.\r\n"},
       // Two items of the largest sum reach one above it.
       {"target above the largest sum to count",
-       lines({"2", above(kMaxSum), "2", std::to_string(kMaxSum),
-              std::to_string(kMaxSum)}),
-       201, "Runtime error 201 at 0002:0009.\r\n"},
+       lines({"2", "301", "2", "300", "300"}), 201,
+       "Runtime error 201 at 0002:0009.\r\n"},
       {"mirrored target still above 300", lines({"25", "24000", "1", "1000"}),
        201, "Runtime error 201 at 0002:0009.\r\n"},
   };
@@ -176,6 +168,46 @@ TEST(Tovik, StopsWithAReport) {
     EXPECT_EQ(r.report, c.report) << c.what;
     EXPECT_TRUE(r.out_exists) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
+  }
+}
+
+// Each limit on both sides of its edge, spelled out as a user writes it:
+// the limit itself is taken, and one past it stops the run.
+TEST(Tovik, LimitsHoldAtBothSidesOfTheirEdges) {
+  const struct {
+    const char* what;
+    std::string input;
+    int status;
+    const char* report;
+    const char* out;
+  } cases[] = {
+      // Every pick but the last takes 0 or 30, at most one 30 among them.
+      {"25 picks", lines({"25", "30", "2", "0", "30"}), 0, "", "25\r\n"},
+      {"26 picks", lines({"26", "30", "2", "0", "30"}), 201,
+       "Runtime error 201 at 0002:0004.\r\n", ""},
+      // The first pick takes one of the 999 items of 1; the item 2 leaves
+      // a sum of 0, which no item has.
+      {"1000 items", lines({"2", "2", "1000", "2"}) + repeated_lines("1", 999),
+       0, "", "999\r\n"},
+      {"1001 items", lines({"2", "2", "1001", "2"}) + repeated_lines("1", 1000),
+       201, "Runtime error 201 at 0002:0004.\r\n", ""},
+      // The item above the target is taken in, and never used.
+      {"an item of 1000", lines({"2", "5", "3", "1000", "5", "0"}), 0, "",
+       "2\r\n"},
+      {"an item of 1001", lines({"2", "5", "3", "1001", "5", "0"}), 201,
+       "Runtime error 201 at 0002:0006.\r\n", ""},
+      // 300 + 0 and 0 + 300, with nothing mirrored.
+      {"a counted target of 300", lines({"2", "300", "2", "300", "0"}), 0, "",
+       "2\r\n"},
+      {"a counted target of 301", lines({"2", "301", "2", "301", "0"}), 201,
+       "Runtime error 201 at 0002:0009.\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    const RunResult r = run_tovik(c.input);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    EXPECT_EQ(r.report, c.report) << c.what;
+    EXPECT_TRUE(r.out_exists) << c.what;
+    EXPECT_EQ(r.out, c.out) << c.what;
   }
 }
 
