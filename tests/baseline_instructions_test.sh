@@ -29,7 +29,7 @@ allowed=${allowed%|}
     name = $2
     own = name ~ /^<_ZZ?N5tovik/ || name == "<main>:"
     inside_allowed = name ~ allowed
-    check = name ~ /^<_ZN5tovik14read_processorEv/
+    check = name ~ /^<_ZZ?N5tovik14read_processorEv/
     next
   }
   own && /^ / {

@@ -30,30 +30,22 @@ bool runs_avx2(const Processor& processor) {
 // when the products choose their version: __builtin_cpu_supports() brings
 // in a start-up routine that runs a dozen CPUID instructions in every
 // process, and in a virtual machine each one traps to the host, so the
-// record is read with two at most.
-//
-// Each register is read only where it may be. xgetbv is an illegal
-// instruction unless the system has enabled XSAVE (OSXSAVE). A leaf above
-// the highest one gives another leaf's values, but a processor with XSAVE
-// has XSAVE's own leaf 0xD, so its highest leaf is past 7, and OSXSAVE
-// guards leaf 7 as well without asking leaf 0; every i686 or later has
-// leaf 1. A plain asm with a constant input reads to the compiler as a
-// pure computation, which it may hoist above the OSXSAVE test, so the asm
-// is volatile, and the whole reading stays a function of its own that
-// runs where it is called.
+// record is read with two at most. A plain asm with a constant input reads
+// to the compiler as a pure computation, which it may hoist above the
+// OSXSAVE test, so the asm is volatile, and the whole reading stays a
+// function of its own that runs where it is called.
 [[gnu::noinline]] Processor read_processor() {
-  Processor processor = {};
-  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-  __cpuid(1, eax, ebx, ecx, edx);
-  processor.leaf1_ecx = ecx;
-  if ((processor.leaf1_ecx & bit_OSXSAVE) != 0) {
-    unsigned xcr0 = 0, xcr0_high = 0;
-    __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
-    processor.xcr0 = xcr0;
-    __cpuid_count(7, 0, eax, ebx, ecx, edx);
-    processor.leaf7_ebx = ebx;
-  }
-  return processor;
+  return read_processor_from(
+      [](uint32_t leaf) {
+        unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+        __cpuid_count(leaf, 0, eax, ebx, ecx, edx);
+        return CpuidRegisters{ebx, ecx};
+      },
+      [] {
+        unsigned xcr0 = 0, xcr0_high = 0;
+        __asm__ volatile("xgetbv" : "=a"(xcr0), "=d"(xcr0_high) : "c"(0));
+        return uint32_t{xcr0};
+      });
 }
 #else
 Processor read_processor() { return {}; }

@@ -4,6 +4,7 @@
 #include "solver/processor.h"
 
 #include <gtest/gtest.h>
+#include <stdint.h>
 
 #include <fstream>
 #include <string>
@@ -42,6 +43,48 @@ TEST(Processor, AvxTwoOnlyWhereProcessorAndSystemRunIt) {
   for (const auto& c : cases) {
     EXPECT_EQ(runs_avx2(c.processor), c.usable) << c.what;
     EXPECT_TRUE(runs_baseline(c.processor)) << c.what;
+  }
+}
+
+// The reading asks each register only where it may, from every state of
+// the two bits that guard it, and takes what it reads into the record:
+// XGETBV and leaf 7 only behind OSXSAVE, never behind XSAVE alone, and
+// CPUID twice at most, XGETBV once.
+TEST(Processor, ReadsEachRegisterOnlyWhereItMay) {
+  constexpr uint32_t kXsave = 1u << 26;    // leaf 1, ECX
+  constexpr uint32_t kOsxsave = 1u << 27;  // leaf 1, ECX
+  const struct {
+    const char* what;
+    uint32_t leaf1_ecx;
+    const char* asked;
+    Processor processor;
+  } cases[] = {
+      {"neither", 0, "cpuid 1", {0, 0, 0}},
+      {"XSAVE without OSXSAVE", kXsave, "cpuid 1", {kXsave, 0, 0}},
+      {"all but OSXSAVE", ~kOsxsave, "cpuid 1", {~kOsxsave, 0, 0}},
+      {"OSXSAVE", kOsxsave, "cpuid 1, xgetbv, cpuid 7", {kOsxsave, 0x7, 0x20}},
+      {"every bit", ~0u, "cpuid 1, xgetbv, cpuid 7", {~0u, 0x7, 0x20}},
+  };
+  for (const auto& c : cases) {
+    std::string asked;
+    const auto ask = [&](const std::string& what) {
+      asked += (asked.empty() ? "" : ", ") + what;
+    };
+    const auto cpuid = [&](uint32_t leaf) {
+      ask("cpuid " + std::to_string(leaf));
+      if (leaf == 1) return CpuidRegisters{0xB1, c.leaf1_ecx};
+      if (leaf == 7) return CpuidRegisters{0x20, 0x71};
+      return CpuidRegisters{0xBAD, 0xBAD};
+    };
+    const auto xgetbv = [&] {
+      ask("xgetbv");
+      return uint32_t{0x7};
+    };
+    const Processor got = read_processor_from(cpuid, xgetbv);
+    EXPECT_EQ(asked, c.asked) << c.what;
+    EXPECT_EQ(got.leaf1_ecx, c.processor.leaf1_ecx) << c.what;
+    EXPECT_EQ(got.xcr0, c.processor.xcr0) << c.what;
+    EXPECT_EQ(got.leaf7_ebx, c.processor.leaf7_ebx) << c.what;
   }
 }
 
