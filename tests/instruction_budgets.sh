@@ -5,9 +5,13 @@
 # write_input NAME MAKE_INPUT LARGEST_IN [EMULATOR] writes input NAME as
 # tovik.in in the current folder: the largest input of the limits, the
 # input of the grid with the most instructions (written by the generator
-# MAKE_INPUT, run under EMULATOR where it is a foreign binary), or 1000
-# items of four digits, whose lines the ends of the blocks cut at every
-# place.
+# MAKE_INPUT, run under EMULATOR where it is a foreign binary), 1000 items
+# of four digits, whose lines the ends of the blocks cut at every place,
+# or one of three small inputs, each of which takes a road of the reader
+# that the large ones do not: blanks before each number, lines of five
+# and nine digits with a 9 among them, and lines that the ends of the
+# first three blocks cut between their CR and their LF. The inputs are the names
+# that `instruction_inputs` lists.
 #
 # budget BUDGETS PROCESSOR COMPILER PRODUCTS INPUT prints the budget, in
 # instructions, of input INPUT for the products PRODUCTS on PROCESSOR: the
@@ -23,17 +27,34 @@ write_input() {
     # 2 picks reaching 2000, mirrored to 0, over 1000 items of 1000: the
     # run is the reading of lines of four digits and CR LF.
     digits)
-      {
+      (
         printf '2\r\n2000\r\n1000\r\n'
-        i=0
-        while [ "$i" -lt 1000 ]; do
+        line=0
+        while [ "$line" -lt 1000 ]; do
           printf '1000\r\n'
-          i=$((i + 1))
+          line=$((line + 1))
         done
+      ) >tovik.in
+      ;;
+    # 2 picks reaching 3 over the items 1 and 2, each number after blanks.
+    blanks) printf '  2\r\n\t3\r\n 2\r\n  1\r\n \t 2\r\n' >tovik.in ;;
+    # 2 picks reaching 10 over the items 9 and 1, in lines of five and nine
+    # digits, which the reader of short lines leaves.
+    long_lines) printf '2\r\n00010\r\n2\r\n000000009\r\n00001\r\n' >tovik.in ;;
+    # The three numbers of the problem, each followed by blanks up to its
+    # CR, the last byte of a block, and the items 1 and 2.
+    cut_lf)
+      {
+        printf '2%126s\r\n' ''
+        printf '3%125s\r\n' ''
+        printf '2%125s\r\n' ''
+        printf '1\r\n2\r\n'
       } >tovik.in
       ;;
   esac
 }
+
+instruction_inputs() { echo largest worst digits blanks long_lines cut_lf; }
 
 budget() {
   compiler=$3

@@ -4,7 +4,9 @@
 # it executes, which is exact and the same on every run:
 #
 # - the inputs of tests/instruction_budgets.sh each stay within a budget a
-#   hundred or so instructions above the count of today's build, that of
+#   hundred or so instructions above the count of today's build (forty or
+#   so for the small ones, whose roads through the reader the large ones
+#   do not take), that of
 #   the best version of the products that this processor runs: the counts
 #   are exact, and move only with the few entries from the kernel that the
 #   start-up reads, so that a slip that costs more than the margin (0.22%
@@ -34,6 +36,7 @@
 set -eu
 valgrind=$1 annotate=$2 tovik=$3 baseline=$4 make_input=$5 largest=$6
 budgets=$7 versions_def=$8 compiler=$9
+# shellcheck disable=SC1091 # beside this script, checked on its own
 . "$(dirname "$0")/instruction_budgets.sh"
 
 scratch=$(mktemp -d)
@@ -111,7 +114,7 @@ check_run() {
 
 # Each input, for the program and, where it runs a version above the
 # baseline, for the baseline.
-for input in largest worst digits; do
+for input in $(instruction_inputs); do
   write_input "$input" "$make_input" "$largest"
   check_run "$input" "$host" "$tovik"
   [ "$host" = baseline ] || check_run "$input" baseline "$baseline"

@@ -4,7 +4,8 @@
 # valgrind cannot run it: COUNTER (bench/qemu_count.sh) takes it from
 # qemu's log of the blocks that run, exactly and the same on every run.
 # The inputs of tests/instruction_budgets.sh each stay within a budget a
-# hundred or so instructions above the count of today's build, from
+# hundred or so instructions above the count of today's build (forty or so
+# for the small ones), from
 # BUDGETS (tests/instruction_budgets.txt): so the products' tuning for
 # NEON, its 16-byte lanes, eight sets of a square and loads of four sets,
 # cannot be lost, nor a slip that costs more than the margin (0.12% of the
@@ -18,6 +19,7 @@
 #     BUDGETS COMPILER
 set -eu
 qemu=$1 counter=$2 tovik=$3 make_input=$4 largest=$5 budgets=$6 compiler=$7
+# shellcheck disable=SC1091 # beside this script, checked on its own
 . "$(dirname "$0")/instruction_budgets.sh"
 
 scratch=$(mktemp -d)
@@ -26,7 +28,7 @@ cd "$scratch"
 cp "$tovik" ./t
 
 failed=0
-for input in largest worst digits; do
+for input in $(instruction_inputs); do
   write_input "$input" "$make_input" "$largest" "$qemu"
   count=$(sh "$counter" "$qemu" ./t) || {
     echo "FAIL: $input: the run failed"

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdint.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
