@@ -140,6 +140,22 @@ TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
   }
 }
 
+// A write of the answer that stores any part of it, down to nothing, is a
+// full disk, and leaves "tovik.out" empty: the five bytes of "104" and CR
+// LF, all but one of them, so that "104\r" would stay, and none.
+TEST(PlatformFaults, WriteShortByAnyLengthLeavesNothingBehind) {
+  for (int stored = 0; stored <= 4; ++stored) {
+    Fault fault = {.call = answer_write(), .event = Event::kShortWrite};
+    fault.short_write_bytes = stored;
+    const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
+    EXPECT_EQ(r.status, 101) << stored << " bytes stored";
+    EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n")
+        << stored << " bytes stored";
+    EXPECT_TRUE(r.out_exists) << stored << " bytes stored";
+    EXPECT_EQ(r.out, "") << stored << " bytes stored";
+  }
+}
+
 TEST(PlatformFaults, FailedCloseIsEmptiedByName) {
   // The output's close fails after the whole answer reached it. The empty
   // by name is interrupted once and made again.

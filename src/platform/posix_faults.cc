@@ -140,7 +140,10 @@ long sys_read(int fd, uint8_t* buffer, int length) {
 long sys_write(int fd, const uint8_t* buffer, int length) {
   const Injected injected = next_call();
   if (injected == Injected::kFailure || report_write_fails(fd)) return -1;
-  if (injected == Injected::kShortWrite) length /= 2;
+  if (injected == Injected::kShortWrite) {
+    length =
+        g_fault.short_write_bytes >= 0 ? g_fault.short_write_bytes : length / 2;
+  }
   if (fd == STDOUT_FILENO) {
     if (g_fault.report_bytes_per_write >= 0 &&
         length > g_fault.report_bytes_per_write) {

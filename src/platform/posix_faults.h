@@ -12,7 +12,8 @@ namespace tovik {
 // What happens to the struck call.
 enum class Event {
   kFailure,     // the call fails with `error`
-  kShortWrite,  // the call, a write, stores half of its bytes
+  kShortWrite,  // the call, a write, stores half of its bytes, or
+                // `short_write_bytes` of them
   kInterrupt,   // the call succeeds, and SIGINT arrives right after it
 };
 
@@ -27,6 +28,8 @@ struct Fault {
   int call = 0;  // the struck call; 0: none
   Event event = Event::kFailure;
   int error = 0;
+  // How many bytes a kShortWrite stores, when not negative: 0 stores none.
+  int short_write_bytes = -1;
   // A later call that fails too, with `second_error`; 0: none.
   int second_call = 0;
   int second_error = 0;
