@@ -33,7 +33,7 @@ arm64_adds=(g++-aarch64-linux-gnu musl-dev:arm64)
 tests_add=(libgtest-dev valgrind groff-base file dpkg-dev lintian
   g++-aarch64-linux-gnu g++-s390x-linux-gnu g++-i686-linux-gnu
   qemu-user-static googletest g++-mingw-w64-x86-64-posix wine wine64
-  fuse3 libfuse3-dev python3-cram)
+  fuse3 libfuse3-dev python3-cram strace)
 ci_adds=(git clang libclang-rt-dev llvm clang-format clang-tidy iwyu
   mmdebstrap shellcheck)
 
