@@ -297,18 +297,24 @@ if(TOVIK_MUSL AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$"
 endif()
 
 # The system calls of whole runs of the musl binary on x86-64, with every
-# argument, as strace records them.
-if(TOVIK_MUSL AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$"
-   AND NOT CMAKE_CROSSCOMPILING)
-  tovik_require_program(TOVIK_STRACE strace strace)
-  add_executable(tovik_syscall_tests tests/syscalls_test.cc)
+# argument, as strace records them. Other native Linux builds on x86-64
+# only define the test, unbuilt, so that the lint's compile commands hold
+# it.
+if(CMAKE_SYSTEM_NAME STREQUAL Linux AND NOT CMAKE_CROSSCOMPILING
+   AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  add_executable(tovik_syscall_tests EXCLUDE_FROM_ALL tests/syscalls_test.cc)
   target_include_directories(tovik_syscall_tests PRIVATE src)
   target_link_libraries(tovik_syscall_tests PRIVATE GTest::gtest_main)
+  if(TOVIK_MUSL)
+    tovik_require_program(TOVIK_STRACE strace strace)
+    set_target_properties(tovik_syscall_tests PROPERTIES
+      EXCLUDE_FROM_ALL OFF)
+    add_dependencies(tovik_syscall_tests tovik)
+    gtest_discover_tests(tovik_syscall_tests)
+  endif()
   target_compile_definitions(tovik_syscall_tests PRIVATE
     TOVIK_BINARY="$<TARGET_FILE:tovik>" TOVIK_STRACE="${TOVIK_STRACE}"
     TOVIK_EXAMPLES="${CMAKE_SOURCE_DIR}/examples")
-  add_dependencies(tovik_syscall_tests tovik)
-  gtest_discover_tests(tovik_syscall_tests)
 endif()
 
 # The musl binary on aarch64, which arm64 users get, keeps its speed, as

@@ -49,6 +49,7 @@ std::string traced_calls(Streams streams, const std::string& inject,
   }
   arguments.push_back("./t");
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
   const tovik_testing::RunResult r =
