@@ -45,19 +45,21 @@ struct Kernels {
 // How far each version's kernels unroll is its own, measured on the
 // largest input (bench/README.md has the tables):
 // - AVX2 takes vectors of 32 bytes, one register: it builds six sets of
-//   lanes of a square at once, takes four sets of a product a round, so
-//   that the round's own steps are shared, and squares the counts with its
-//   16-bit multiply-add.
+//   lanes of a square at once, two steps of their pairs a round, takes
+//   four sets of a product a round, so that the rounds' own steps are
+//   shared, and squares the counts with its 16-bit multiply-add.
 // - The x86 baseline takes the same vectors, two registers of SSE2 on
 //   x86-64 and scalar code on i686, whose baseline has no SSE2, and keeps
-//   to two sets and one: each of its 32-bit multiplications takes several
-//   instructions, and more sets save it little for much more of the
-//   program's code, for a version that a processor with AVX2 never runs.
+//   to two sets, one step and one set a round: each of its 32-bit
+//   multiplications takes several instructions, and more save it little
+//   for much more of the program's code, for a version that a processor
+//   with AVX2 never runs.
 // - aarch64's baseline takes NEON's own 16 bytes, where 32 would be split
 //   in two through memory, and with 32 registers builds eight sets of a
-//   square at once. Its multiply-accumulate takes a lane of a register as
-//   the factor, so each term is one instruction and a load, and one LD1
-//   loads four registers: the square's partners come four sets a load.
+//   square at once, two steps a round. Its multiply-accumulate takes a
+//   lane of a register as the factor, so each term is one instruction and
+//   a load, and one LD1 loads four registers: the partners come four sets
+//   a load, in the square and in a product's rounds of four.
 //   NEON's 16-bit multiplies widen into two registers and add in a third
 //   step, where a 32-bit one takes one, so the counts square as words.
 // - Elsewhere the baseline is the same text, over the target's own
