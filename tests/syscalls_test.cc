@@ -127,77 +127,65 @@ const std::string kStart =
     "sa_flags=SA_RESTORER, sa_restorer=0xADDR}, NULL, 8) = 0\n"
     "rt_sigprocmask(SIG_BLOCK, [PIPE XFSZ], NULL, 8) = 0\n";
 
-TEST(SystemCalls, OfAnOrdinaryRun) {
-  std::string why;
-  const std::string calls = traced_calls(Streams::kOpen, "", &why);
-  if (calls.empty()) GTEST_SKIP() << why;
-  EXPECT_EQ(calls,
-            kStart +
-                "openat(AT_FDCWD, \"tovik.out\", "
-                "O_WRONLY|O_CREAT|O_TRUNC|O_LARGEFILE|O_CLOEXEC, 0666) = 3\n"
-                "openat(AT_FDCWD, \"tovik.in\", "
-                "O_RDONLY|O_LARGEFILE|O_CLOEXEC) = 4\n"
-                "read(4, \"4\\r\\n17\\r\\n6\\r\\n1\\r\\n2\\r\\n3\\r\\n4\\r\\n5"
-                "\\r\\n6\\r\\n\", 128) = 28\n"
-                "close(4) = 0\n"
-                "write(3, \"104\\r\\n\", 5) = 5\n"
-                "close(3) = 0\n"
-                "exit_group(0) = ?\n");
+// The creation of tovik.out as descriptor `fd`, and the reading of
+// tovik.in as 4 up to the answer's write to 3.
+std::string creation_as(const char* fd) {
+  return "openat(AT_FDCWD, \"tovik.out\", "
+         "O_WRONLY|O_CREAT|O_TRUNC|O_LARGEFILE|O_CLOEXEC, 0666) = " +
+         std::string(fd) + "\n";
 }
+const std::string kReadAndWrite =
+    "openat(AT_FDCWD, \"tovik.in\", O_RDONLY|O_LARGEFILE|O_CLOEXEC) = 4\n"
+    "read(4, \"4\\r\\n17\\r\\n6\\r\\n1\\r\\n2\\r\\n3\\r\\n4\\r\\n5\\r\\n6"
+    "\\r\\n\", 128) = 28\n"
+    "close(4) = 0\n"
+    "write(3, \"104\\r\\n\", 5) = 5\n";
 
-// The closed streams are filled with /dev/null, open for reading and
-// writing and kept across an exec, once tovik.out, which took the first of
-// them, has moved above them.
-TEST(SystemCalls, OfARunWithTheStandardStreamsClosed) {
-  std::string why;
-  const std::string calls = traced_calls(Streams::kClosed, "", &why);
-  if (calls.empty()) GTEST_SKIP() << why;
-  EXPECT_EQ(calls,
-            kStart +
-                "openat(AT_FDCWD, \"tovik.out\", "
-                "O_WRONLY|O_CREAT|O_TRUNC|O_LARGEFILE|O_CLOEXEC, 0666) = 0\n"
-                "fcntl(0, F_DUPFD_CLOEXEC, 3) = 3\n"
-                "fcntl(3, F_SETFD, FD_CLOEXEC) = 0\n"
-                "close(0) = 0\n"
-                "openat(AT_FDCWD, \"/dev/null\", O_RDWR|O_LARGEFILE) = 0\n"
-                "openat(AT_FDCWD, \"/dev/null\", O_RDWR|O_LARGEFILE) = 1\n"
-                "openat(AT_FDCWD, \"/dev/null\", O_RDWR|O_LARGEFILE) = 2\n"
-                "openat(AT_FDCWD, \"tovik.in\", "
-                "O_RDONLY|O_LARGEFILE|O_CLOEXEC) = 4\n"
-                "read(4, \"4\\r\\n17\\r\\n6\\r\\n1\\r\\n2\\r\\n3\\r\\n4\\r\\n5"
-                "\\r\\n6\\r\\n\", 128) = 28\n"
-                "close(4) = 0\n"
-                "write(3, \"104\\r\\n\", 5) = 5\n"
-                "close(3) = 0\n"
-                "exit_group(0) = ?\n");
-}
-
-// The close of tovik.out fails, after the answer's write: the stop holds
-// SIGINT back, empties the file by name, without waiting on a FIFO or
-// taking a terminal, closes it at once, and reports.
-TEST(SystemCalls, OfARunWhoseOutputFailsToClose) {
-  std::string why;
-  const std::string calls =
-      traced_calls(Streams::kOpen, "close:error=EIO:when=2", &why);
-  if (calls.empty()) GTEST_SKIP() << why;
-  EXPECT_EQ(calls,
-            kStart +
-                "openat(AT_FDCWD, \"tovik.out\", "
-                "O_WRONLY|O_CREAT|O_TRUNC|O_LARGEFILE|O_CLOEXEC, 0666) = 3\n"
-                "openat(AT_FDCWD, \"tovik.in\", "
-                "O_RDONLY|O_LARGEFILE|O_CLOEXEC) = 4\n"
-                "read(4, \"4\\r\\n17\\r\\n6\\r\\n1\\r\\n2\\r\\n3\\r\\n4\\r\\n5"
-                "\\r\\n6\\r\\n\", 128) = 28\n"
-                "close(4) = 0\n"
-                "write(3, \"104\\r\\n\", 5) = 5\n"
-                "close(3) = -1 EIO (Input/output error) (INJECTED)\n"
-                "rt_sigprocmask(SIG_BLOCK, [INT], NULL, 8) = 0\n"
-                "openat(AT_FDCWD, \"tovik.out\", "
-                "O_WRONLY|O_NOCTTY|O_TRUNC|O_NONBLOCK|O_LARGEFILE|O_CLOEXEC) "
-                "= 4\n"
-                "close(4) = 0\n"
-                "write(1, \"Runtime error 162 at 0001:0004.\\r\"..., 33) = 33\n"
-                "exit_group(162) = ?\n");
+TEST(SystemCalls, OfWholeRuns) {
+  const struct {
+    const char* what;
+    Streams streams;
+    const char* inject;
+    std::string calls;
+  } cases[] = {
+      {"an ordinary run", Streams::kOpen, "",
+       kStart + creation_as("3") + kReadAndWrite +
+           "close(3) = 0\n"
+           "exit_group(0) = ?\n"},
+      // The closed streams are filled with /dev/null, open for reading and
+      // writing and kept across an exec, once tovik.out, which took the
+      // first of them, has moved above them.
+      {"the standard streams closed", Streams::kClosed, "",
+       kStart + creation_as("0") +
+           "fcntl(0, F_DUPFD_CLOEXEC, 3) = 3\n"
+           "fcntl(3, F_SETFD, FD_CLOEXEC) = 0\n"
+           "close(0) = 0\n"
+           "openat(AT_FDCWD, \"/dev/null\", O_RDWR|O_LARGEFILE) = 0\n"
+           "openat(AT_FDCWD, \"/dev/null\", O_RDWR|O_LARGEFILE) = 1\n"
+           "openat(AT_FDCWD, \"/dev/null\", O_RDWR|O_LARGEFILE) = 2\n" +
+           kReadAndWrite +
+           "close(3) = 0\n"
+           "exit_group(0) = ?\n"},
+      // The close of tovik.out fails, after the answer's write: the stop
+      // holds SIGINT back, empties the file by name, without waiting on a
+      // FIFO or taking a terminal, closes it at once, and reports.
+      {"the close of tovik.out failing", Streams::kOpen,
+       "close:error=EIO:when=2",
+       kStart + creation_as("3") + kReadAndWrite +
+           "close(3) = -1 EIO (Input/output error) (INJECTED)\n"
+           "rt_sigprocmask(SIG_BLOCK, [INT], NULL, 8) = 0\n"
+           "openat(AT_FDCWD, \"tovik.out\", "
+           "O_WRONLY|O_NOCTTY|O_TRUNC|O_NONBLOCK|O_LARGEFILE|O_CLOEXEC) = 4\n"
+           "close(4) = 0\n"
+           "write(1, \"Runtime error 162 at 0001:0004.\\r\"..., 33) = 33\n"
+           "exit_group(162) = ?\n"},
+  };
+  for (const auto& c : cases) {
+    std::string why;
+    const std::string calls = traced_calls(c.streams, c.inject, &why);
+    if (calls.empty()) GTEST_SKIP() << why;
+    EXPECT_EQ(calls, c.calls) << c.what;
+  }
 }
 
 }  // namespace
