@@ -58,12 +58,14 @@ chmod +x "$scratch/bin"/*
 
 failed=0
 # Runs the case named $1, whose outcomes were written as $scratch/$1/1, 2,
-# ..., for the group $2 (program unless named), and compares what it gives
-# with $scratch/$1/expected.
+# ..., with the arguments that follow (program unless named), and compares
+# what it gives with $scratch/$1/expected.
 check() {
-  dir=$scratch/$1
+  case_name=$1 dir=$scratch/$1
+  shift
+  [ $# -gt 0 ] || set -- program
   status=0
-  CASE=$dir PATH=$scratch/bin:$PATH "$installer" "${2:-program}" \
+  CASE=$dir PATH=$scratch/bin:$PATH "$installer" "$@" \
     >"$dir/output" 2>&1 || status=$?
   {
     echo "status $status"
@@ -71,7 +73,7 @@ check() {
     cat "$dir/output"
   } >"$dir/got"
   if ! diff -u "$dir/expected" "$dir/got"; then
-    echo "the case '$1' differs (above)" >&2
+    echo "the case '$case_name' differs (above)" >&2
     failed=1
   fi
 }
@@ -183,5 +185,14 @@ expect known_architecture "status 0" "$arm64_install" \
   "installing from Debian: musl-dev:arm64" \
   "Setting up musl-dev:arm64 (1.2.3-1) ..."
 check known_architecture arm64
+# Asked only whether the group is installed, it installs nothing and says
+# nothing, whether a package is missing or none is.
+mkdir "$scratch/asked_missing" "$scratch/asked_present"
+echo musl-dev:arm64 >"$scratch/asked_missing/missing"
+expect asked_missing "status 1"
+check asked_missing --installed arm64
+echo nothing >"$scratch/asked_present/missing"
+expect asked_present "status 0"
+check asked_present --installed arm64
 
 exit "$failed"

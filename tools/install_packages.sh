@@ -23,6 +23,10 @@
 #                                      the same
 #   tools/install_packages.sh --list program|windows|arm64|ci
 #                                      prints what that command installs
+#   tools/install_packages.sh --installed GROUP
+#                                      installs nothing, and exits 0 when
+#                                      every package of that command is
+#                                      installed, 1 when one is missing
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -75,6 +79,11 @@ if [[ ${1:-} == --list && ${2:-} == ci ]]; then
   exit 0
 fi
 
+installed_only=0
+if [[ ${1:-} == --installed ]]; then
+  installed_only=1
+  shift
+fi
 packages=("${program[@]}")
 case ${1:-} in
   program) ;;
@@ -84,8 +93,8 @@ case ${1:-} in
   ci) packages+=("${tests_add[@]}" "${ci_adds[@]}") ;;
   bench) packages+=(valgrind) ;;
   *)
-    echo "usage: $0 [program | windows | arm64 | ci | bench |" \
-      "--check-docs | --list program|windows|arm64|ci]" >&2
+    echo "usage: $0 [--installed] [program | windows | arm64 | ci |" \
+      "bench] | --check-docs | --list program|windows|arm64|ci" >&2
     exit 2
     ;;
 esac
@@ -96,6 +105,7 @@ for package in "${packages[@]}"; do
     grep -q 'install ok installed' || missing+=("$package")
 done
 ((${#missing[@]} > 0)) || exit 0
+((installed_only == 0)) || exit 1
 
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then

@@ -63,11 +63,9 @@ for build in program:DEB arm64-program:DEB windows:ZIP; do
   preset=${build%%:*} generator=${build##*:}
   # The arm64 package needs arm64's musl, which only its own command
   # installs, as it adds an architecture to dpkg.
-  if [[ $preset == arm64-* ]] &&
-    ! dpkg-query -W -f='${Status}' musl-dev:arm64 2>/dev/null |
-    grep -q 'install ok installed'; then
-    echo "reproducible: the arm64 package is not built: it needs" \
-      "musl-dev:arm64, which tools/install_packages.sh arm64 installs"
+  if [[ $preset == arm64-* ]] && ! tools/install_packages.sh --installed arm64; then
+    echo "reproducible: the arm64 package is not built: it needs arm64's" \
+      "musl and cross compiler, which tools/install_packages.sh arm64 installs"
     continue
   fi
   first=$(pack "$preset" "$generator" "$work/source" "$work/$preset-first" 0022)

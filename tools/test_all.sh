@@ -21,10 +21,6 @@ if ((${#presets[@]} == 0)); then
   presets=(release musl debug asan aarch64 arm64-musl s390x i686 windows)
 fi
 
-# Whether dpkg has the package $1 installed.
-installed() {
-  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
-}
 
 # Gives "N run, M skipped" for the last test run of the build folder $1:
 # ctest's tests, and the GoogleTest cases among them that skipped.
@@ -48,8 +44,8 @@ for preset in "${presets[@]}"; do
   echo "=== $preset: configure, build and test"
   # The arm64 binary needs arm64's own musl, which only the command that
   # makes its package installs, as it adds an architecture to dpkg.
-  if [[ $preset == arm64-* ]] && ! installed musl-dev:arm64; then
-    results+=("$preset: not built: it needs musl-dev:arm64, which tools/install_packages.sh arm64 installs")
+  if [[ $preset == arm64-* ]] && ! tools/install_packages.sh --installed arm64; then
+    results+=("$preset: not built: it needs arm64's musl and cross compiler, which tools/install_packages.sh arm64 installs")
     continue
   fi
   if ! cmake --preset "$preset"; then
