@@ -145,7 +145,7 @@ if(NOT WIN32)
   tovik_core_library(tovik_core_faults src/platform/posix.cc
     src/platform/posix_faults.cc)
   add_executable(tovik_fault_tests tests/fault_sweep_test.cc
-    tests/fault_stop_test.cc)
+    tests/fault_stop_test.cc tests/stop_instants_test.cc)
   target_link_libraries(tovik_fault_tests PRIVATE tovik_core_faults
                         GTest::gtest_main)
   target_compile_definitions(tovik_fault_tests PRIVATE
