@@ -143,16 +143,27 @@ TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
 // A write of the answer that stores any part of it, down to nothing, is a
 // full disk, and leaves "tovik.out" empty: the five bytes of "104" and CR
 // LF, all but one of them, so that "104\r" would stay, and none.
+// A write that stores nothing sets no errno: after the first read is
+// interrupted and made again, which counts one call more, errno still says
+// EINTR, and the stop must not take its code from there.
 TEST(PlatformFaults, WriteShortByAnyLengthLeavesNothingBehind) {
-  for (int stored = 0; stored <= 4; ++stored) {
-    Fault fault = {.call = answer_write(), .event = Event::kShortWrite};
-    fault.short_write_bytes = stored;
-    const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
-    EXPECT_EQ(r.status, 101) << stored << " bytes stored";
-    EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n")
-        << stored << " bytes stored";
-    EXPECT_TRUE(r.out_exists) << stored << " bytes stored";
-    EXPECT_EQ(r.out, "") << stored << " bytes stored";
+  for (const bool stale_errno : {false, true}) {
+    for (int stored = 0; stored <= 4; ++stored) {
+      Fault fault = {.call = answer_write(), .event = Event::kShortWrite};
+      fault.short_write_bytes = stored;
+      if (stale_errno) {
+        fault.call += 1;
+        fault.second_call = 3;
+        fault.second_error = EINTR;
+      }
+      const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
+      SCOPED_TRACE(std::to_string(stored) + " bytes stored" +
+                   (stale_errno ? ", errno left at EINTR" : ""));
+      EXPECT_EQ(r.status, 101);
+      EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n");
+      EXPECT_TRUE(r.out_exists);
+      EXPECT_EQ(r.out, "");
+    }
   }
 }
 
