@@ -89,11 +89,6 @@ TEST(PlatformFaults, EveryCallOfARunFailsCleanly) {
       }
     }
   }
-  // One call past the end, the fault is never reached.
-  EXPECT_EQ(
-      run_with_fault(input, failure(static_cast<int>(steps.size() + 1), EIO))
-          .status,
-      77);
 }
 
 TEST(PlatformFaults, InterruptedCallsAreRetried) {
@@ -353,7 +348,7 @@ TEST(PlatformFaults, ShortReadsReadTheSameNumbers) {
       fault.read_bytes_per_call = bytes;
       const tovik_testing::RunResult r = run_with_fault(input.input, fault);
       SCOPED_TRACE(std::to_string(bytes) + " bytes a read");
-      EXPECT_EQ(r.status, 77);  // no call was struck
+      EXPECT_EQ(r.status, 0);
       EXPECT_EQ(r.report, "");
       EXPECT_EQ(r.out, input.answer);
     }
@@ -409,6 +404,74 @@ TEST(PlatformFaults, EmptyByNameNeverWaitsNorTakesATerminal) {
   EXPECT_NE(flags & O_NOCTTY, 0) << "a terminal would become the process's";
   EXPECT_NE(flags & O_TRUNC, 0);
   EXPECT_EQ(flags & O_CREAT, 0) << "emptying by name must not make a file";
+}
+
+// A plan whose event never comes ends the run with 77, whatever the run
+// would have ended with, so that a test of a fault that never came fails.
+TEST(FaultBuild, APlanWhoseEventNeverComesEndsWith77) {
+  const int past_the_end = example_calls() + 1;
+  Fault a_stop_first = failure(1, EACCES);
+  a_stop_first.second_call = past_the_end;
+  Fault one_truncation_fails;
+  one_truncation_fails.truncate_error = EIO;
+  one_truncation_fails.truncate_failures = 1;
+  Fault one_empty_by_name_fails;
+  one_empty_by_name_fails.truncate_by_name_error = EIO;
+  one_empty_by_name_fails.truncate_by_name_failures = 1;
+  Fault a_first_report_write;
+  a_first_report_write.report_first_write_bytes = 1;
+  Fault an_interrupt_as_the_emptying_begins;
+  an_interrupt_as_the_emptying_begins.interrupt_truncate = true;
+  Fault an_interrupt_as_the_report_begins;
+  an_interrupt_as_the_report_begins.interrupt_report = true;
+  Fault an_interrupt_past_the_end;
+  an_interrupt_past_the_end.interrupt_after_call = past_the_end;
+  const struct {
+    const char* what;
+    Fault fault;
+    const char* report;
+    const char* out;
+  } cases[] = {
+      {"a struck call past the end", failure(past_the_end, EIO), "", "104\r\n"},
+      {"an interrupting call past the end",
+       {.call = past_the_end, .event = Event::kInterrupt},
+       "",
+       "104\r\n"},
+      {"a second call after the stop", a_stop_first,
+       "Runtime error 005 at 0001:0001.\r\n", ""},
+      {"one failed truncation", one_truncation_fails, "", "104\r\n"},
+      {"one failed empty by name", one_empty_by_name_fails, "", "104\r\n"},
+      {"the report's first write", a_first_report_write, "", "104\r\n"},
+      {"an interrupt as the emptying begins",
+       an_interrupt_as_the_emptying_begins, "", "104\r\n"},
+      {"an interrupt as the report begins", an_interrupt_as_the_report_begins,
+       "", "104\r\n"},
+      {"an interrupt after a call past the end", an_interrupt_past_the_end, "",
+       "104\r\n"},
+  };
+  for (const auto& c : cases) {
+    const tovik_testing::RunResult r = run_with_fault(example_input(), c.fault);
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(r.status, 77);
+    EXPECT_EQ(r.report, c.report);
+    EXPECT_EQ(r.out, c.out);
+  }
+}
+
+// Each plan counts the calls from 1 again, so that a second plan in one
+// process strikes the call it names.
+TEST(FaultBuild, EachPlanCountsTheCallsFromOne) {
+  Scratch scratch;
+  scratch.write("tovik.in", "1\r\n");
+  const std::string input = scratch.path("tovik.in");
+  for (const int plan : {1, 2}) {
+    inject_fault(failure(1, EACCES));
+    Handle handle = 0;
+    const int code = platform_open_input(input.c_str(), &handle);
+    if (code == 0) platform_close(handle);
+    EXPECT_EQ(code, 5) << "plan " << plan;
+  }
+  inject_fault({});
 }
 
 }  // namespace

@@ -231,7 +231,7 @@ void platform_exit(int status) {
 #ifdef TOVIK_COVERAGE
   __llvm_profile_write_file();
 #endif
-  _exit(status);
+  sys_exit(status);
 }
 
 }  // namespace tovik

@@ -36,4 +36,6 @@ int sys_close(int fd) { return ::close(fd); }
 
 int sys_truncate(int fd) { return ::ftruncate(fd, 0); }
 
+void sys_exit(int status) { ::_exit(status); }
+
 }  // namespace tovik

@@ -1,5 +1,6 @@
 // The system calls that the POSIX module makes on the run's files and on
-// standard output, one attempt each, with the system's result and errno.
+// standard output, one attempt each, with the system's result and errno,
+// and the end of the process.
 //
 // posix.cc makes every such call through these and nothing else, so that a
 // test build can swap what lies beneath it: the program links
@@ -38,6 +39,9 @@ int sys_close(int fd);
 
 // ftruncate(fd, 0).
 int sys_truncate(int fd);
+
+// _exit(status): the end of the process.
+[[noreturn]] void sys_exit(int status);
 
 }  // namespace tovik
 

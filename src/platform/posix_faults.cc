@@ -1,7 +1,8 @@
 // Test-only: the system calls beneath the POSIX module, each counted and
 // failed on purpose when inject_fault() says so, and otherwise handed to
 // the system as posix_calls.cc hands it, with the caller's own flags and
-// mode. Linked into the fault build in place of posix_calls.cc.
+// mode; and the end of the process, which tells whether the plan came.
+// Linked into the fault build in place of posix_calls.cc.
 
 #include "platform/posix_faults.h"
 
@@ -18,42 +19,59 @@ namespace {
 
 enum class Injected { kNothing, kFailure, kShortWrite, kInterrupt };
 
+// Which of the plan's events have come so far.
+struct Met {
+  bool call;                  // the struck call was made
+  bool second_call;           // and the second one
+  bool report_write;          // a write to standard output was made
+  bool interrupt_report;      // SIGINT came as the report began
+  bool interrupt_truncate;    // SIGINT came as a truncation began
+  bool interrupt_after_call;  // SIGINT came after interrupt_after_call
+};
+
 Fault g_fault = {};
+Met g_met = {};
 int g_calls = 0;  // the counted calls so far
-bool g_fired = false;
 int g_truncate_failures_left = 0;
 int g_truncate_by_name_failures_left = 0;
-bool g_report_interrupted = false;
-bool g_report_written = false;  // a write to standard output was made
-int g_empty_by_name_fd = -1;    // open from an empty by name until closed
+int g_empty_by_name_fd = -1;  // open from an empty by name until closed
 int g_empty_by_name_flags = -1;
 
 // Counts one call and gives what happens to it. A failure sets errno.
 Injected next_call() {
   ++g_calls;
   if (g_calls == g_fault.second_call) {
+    g_met.second_call = true;
     errno = g_fault.second_error;
     return Injected::kFailure;
   }
   if (g_calls != g_fault.call) return Injected::kNothing;
-  g_fired = true;
   switch (g_fault.event) {
     case Event::kShortWrite:
+      g_met.call = true;
       return Injected::kShortWrite;
     case Event::kInterrupt:
-      return Injected::kInterrupt;
+      return Injected::kInterrupt;  // met once after_call() raises it
     case Event::kFailure:
       break;
   }
+  g_met.call = true;
   errno = g_fault.error;
   return Injected::kFailure;
 }
 
+// Raises SIGINT for a planned event, and marks the event as come.
+void interrupt(bool& came) {
+  came = true;
+  raise(SIGINT);
+}
+
 // Raises the planned interrupt once the call it follows has returned.
 void after_call(Injected injected) {
-  if (injected == Injected::kInterrupt ||
-      g_calls == g_fault.interrupt_after_call) {
-    raise(SIGINT);
+  if (g_calls == g_fault.interrupt_after_call) {
+    interrupt(g_met.interrupt_after_call);
+  } else if (injected == Injected::kInterrupt) {
+    interrupt(g_met.call);
   }
 }
 
@@ -65,13 +83,18 @@ bool fails(int error, int& failures_left) {
   return true;
 }
 
+// Whether the planned failures of a truncation have all come: a count
+// below INT_MAX is an event, and INT_MAX is a condition on every attempt.
+bool failures_met(int error, int failures, int failures_left) {
+  return error == 0 || failures == INT_MAX || failures_left == 0;
+}
+
 // Gives true, with errno set, when this write to standard output must fail;
 // raises the planned interrupt as the first one begins.
 bool report_write_fails(int fd) {
   if (fd != STDOUT_FILENO) return false;
-  if (g_fault.interrupt_report && !g_report_interrupted) {
-    g_report_interrupted = true;
-    raise(SIGINT);
+  if (g_fault.interrupt_report && !g_met.interrupt_report) {
+    interrupt(g_met.interrupt_report);
   }
   if (g_fault.report_error == 0) return false;
   errno = g_fault.report_error;
@@ -82,17 +105,27 @@ bool report_write_fails(int fd) {
 
 void inject_fault(const Fault& fault) {
   g_fault = fault;
+  g_met = {};
   g_calls = 0;
-  g_fired = false;
   g_truncate_failures_left = fault.truncate_failures;
   g_truncate_by_name_failures_left = fault.truncate_by_name_failures;
-  g_report_interrupted = false;
-  g_report_written = false;
   g_empty_by_name_fd = -1;
   g_empty_by_name_flags = -1;
 }
 
-bool fault_fired() { return g_fired; }
+bool plan_met() {
+  const Fault& f = g_fault;
+  const Met& m = g_met;
+  return (f.call == 0 || m.call) && (f.second_call == 0 || m.second_call) &&
+         failures_met(f.truncate_error, f.truncate_failures,
+                      g_truncate_failures_left) &&
+         failures_met(f.truncate_by_name_error, f.truncate_by_name_failures,
+                      g_truncate_by_name_failures_left) &&
+         (f.report_first_write_bytes < 0 || m.report_write) &&
+         (!f.interrupt_report || m.interrupt_report) &&
+         (!f.interrupt_truncate || m.interrupt_truncate) &&
+         (f.interrupt_after_call == 0 || m.interrupt_after_call);
+}
 
 int empty_by_name_flags() { return g_empty_by_name_flags; }
 
@@ -122,7 +155,7 @@ int sys_dup_above(int fd, int lowest) {
 }
 
 long sys_read(int fd, uint8_t* buffer, int length) {
-  const bool after_the_fault = g_fired;
+  const bool after_the_fault = g_met.call;
   const Injected injected = next_call();
   if (injected == Injected::kFailure) return -1;
   if (after_the_fault && g_fault.later_read_error != 0) {
@@ -149,11 +182,11 @@ long sys_write(int fd, const uint8_t* buffer, int length) {
         length > g_fault.report_bytes_per_write) {
       length = g_fault.report_bytes_per_write;
     }
-    if (!g_report_written && g_fault.report_first_write_bytes >= 0 &&
+    if (!g_met.report_write && g_fault.report_first_write_bytes >= 0 &&
         length > g_fault.report_first_write_bytes) {
       length = g_fault.report_first_write_bytes;
     }
-    g_report_written = true;
+    g_met.report_write = true;
   }
   const long n =
       length == 0 ? 0 : ::write(fd, buffer, static_cast<size_t>(length));
@@ -177,9 +210,11 @@ int sys_close(int fd) {
 }
 
 int sys_truncate(int fd) {
-  if (g_fault.interrupt_truncate) raise(SIGINT);
+  if (g_fault.interrupt_truncate) interrupt(g_met.interrupt_truncate);
   if (fails(g_fault.truncate_error, g_truncate_failures_left)) return -1;
   return ::ftruncate(fd, 0);
 }
+
+void sys_exit(int status) { ::_exit(plan_met() ? status : kPlanUnmet); }
 
 }  // namespace tovik

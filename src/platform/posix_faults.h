@@ -1,6 +1,7 @@
 // Test-only: the fault build's control of the system calls beneath the
 // POSIX module (posix_calls.h). The fault build links posix_faults.cc in
-// place of posix_calls.cc, so that posix.cc's own code meets the faults.
+// place of posix_calls.cc, so that posix.cc's own code meets the faults,
+// and ends the process with kPlanUnmet when a planned fault never came.
 
 #ifndef TOVIK_PLATFORM_POSIX_FAULTS_H_
 #define TOVIK_PLATFORM_POSIX_FAULTS_H_
@@ -17,6 +18,11 @@ enum class Event {
   kInterrupt,   // the call succeeds, and SIGINT arrives right after it
 };
 
+// The plan's events (the struck call, the second one, each SIGINT, a
+// first write to standard output, and a number of failed truncations below
+// INT_MAX) must all come before the process ends, or it ends with
+// kPlanUnmet; what strikes "every" call is a condition, which may find none.
+//
 // The calls are counted from 1 at inject_fault(): every open (of the run's
 // files, and of /dev/null for a closed standard stream), read, write (of
 // the run's files and of standard output) and close, and a call made again
@@ -65,11 +71,17 @@ struct Fault {
   int interrupt_after_call = 0;
 };
 
-// Plans `fault` for the calls from now on, in place of any earlier one.
+// Plans `fault` for the calls from now on, in place of any earlier one,
+// and counts them from 1 again.
 void inject_fault(const Fault& fault);
 
-// Whether the struck call has happened yet.
-bool fault_fired();
+// Whether every event of the planned fault has come.
+bool plan_met();
+
+// The status with which the process ends, whatever its own, when the end
+// comes before every event of the plan has (plan_met()), so that a test
+// whose fault never came fails rather than passes.
+inline constexpr int kPlanUnmet = 77;
 
 // The flags of the last open that empties the output by name since
 // inject_fault(), or -1 when there was none.

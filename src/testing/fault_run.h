@@ -41,9 +41,9 @@ inline std::vector<std::string> example_lines() {
 
 // Runs the program in a child process, in a fresh folder holding `input`,
 // with `fault` injected and, when `closed_stream` is a standard stream,
-// that stream closed. A status of 77 means the run never reached the
-// fault's call; a run that takes ten seconds is ended by SIGALRM, and its
-// status is -1.
+// that stream closed. A status of 77 (tovik::kPlanUnmet) means that some
+// part of the fault never came; a run that takes ten seconds is ended by
+// SIGALRM, and its status is -1.
 inline RunResult run_with_fault(const std::string& input, const Fault& fault,
                                 int closed_stream = -1) {
   Scratch scratch;
@@ -56,8 +56,7 @@ inline RunResult run_with_fault(const std::string& input, const Fault& fault,
                   alarm(10);
                   if (closed_stream >= 0) close(closed_stream);
                   tovik::inject_fault(fault);
-                  const int status = tovik::run();
-                  tovik::platform_exit(tovik::fault_fired() ? status : 77);
+                  tovik::platform_exit(tovik::run());
                 }));
 }
 
