@@ -104,11 +104,12 @@ gtest_discover_tests(tovik_tests NO_PRETTY_VALUES
 
 # The reader under every kind of read, and whole runs under them, over the
 # memory build of the platform layer, whose reads follow a plan that each
-# test sets. Its enumeration takes every line of four bytes where the code
-# is optimised and runs natively, and every 23rd elsewhere: unoptimised,
-# under a sanitizer, under qemu or under wine.
+# test sets; and that build's own tests. The enumeration takes every line
+# of four bytes where the code is optimised and runs natively, and every
+# 23rd elsewhere: unoptimised, under a sanitizer, under qemu or under wine.
 tovik_core_library(tovik_core_memory_reads src/platform/memory.cc)
-add_executable(tovik_reads_tests src/textio/text_file_reads_test.cc)
+add_executable(tovik_reads_tests src/textio/text_file_reads_test.cc
+  src/platform/memory_test.cc)
 target_link_libraries(tovik_reads_tests PRIVATE tovik_core_memory_reads
                       GTest::gtest_main)
 if(CMAKE_CROSSCOMPILING_EMULATOR OR WIN32 OR CMAKE_BUILD_TYPE STREQUAL Debug)
