@@ -73,13 +73,17 @@ add_executable(tovik_tests
   src/solver/products_test.cc
   src/solver/processor_test.cc)
 if(WIN32)
-  # On Windows the unit tests link the module over the recorded call
-  # beneath it, whose flags they check.
-  tovik_core_library(tovik_core_recorded src/platform/windows.cc
-    src/platform/windows_calls_recorded.cc)
-  target_link_libraries(tovik_tests PRIVATE tovik_core_recorded
+  # On Windows the unit tests link the module over the fault build of the
+  # calls beneath it, whose record they check; so does tovik_fault_runs,
+  # the program with its faults planned on its command line, which the
+  # build machine's tests run under wine (tests/windows_faults_test.cc).
+  tovik_core_library(tovik_core_faults src/platform/windows.cc
+    src/platform/windows_faults.cc)
+  target_link_libraries(tovik_tests PRIVATE tovik_core_faults
                         GTest::gtest_main)
   target_sources(tovik_tests PRIVATE src/platform/windows_test.cc)
+  add_executable(tovik_fault_runs tests/windows_fault_main.cc)
+  target_link_libraries(tovik_fault_runs PRIVATE tovik_core_faults)
 else()
   target_link_libraries(tovik_tests PRIVATE tovik_core GTest::gtest_main)
   target_sources(tovik_tests PRIVATE

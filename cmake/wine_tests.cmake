@@ -33,6 +33,7 @@ ExternalProject_Add(tovik_host_runs
   BINARY_DIR ${CMAKE_BINARY_DIR}/host
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DTOVIK_WERROR=${TOVIK_WERROR}
              -DTOVIK_BINARY=$<TARGET_FILE:tovik>
+             -DTOVIK_FAULT_RUNS=$<TARGET_FILE:tovik_fault_runs>
              -DTOVIK_EMULATOR=${CMAKE_BINARY_DIR}/wine.sh
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)

@@ -5,9 +5,10 @@
 // windows.cc over the Win32 API. Each module turns its own system's
 // failures into the program's codes (codes.h), so the layers above never
 // see errno or GetLastError(). Test builds swap what lies beneath: the
-// fault build links posix.cc over system calls that fail on purpose
-// (posix_faults.h), and the fuzzer and the reader's enumeration tests link
-// memory.cc in place of a system module (memory.h).
+// fault builds link posix.cc and windows.cc over calls that fail on
+// purpose (posix_faults.h, windows_faults.h), and the fuzzer and the
+// reader's enumeration tests link memory.cc in place of a system module
+// (memory.h).
 
 #ifndef TOVIK_PLATFORM_PLATFORM_H_
 #define TOVIK_PLATFORM_PLATFORM_H_

@@ -1,6 +1,8 @@
 // The Windows module of the platform layer: files, standard output, console
 // interrupts and the end of the process over the Win32 API, and the one
-// mapping of GetLastError() onto the program's codes.
+// mapping of GetLastError() onto the program's codes. Every call on a file,
+// on standard output or to end the process goes through windows_calls.h,
+// beneath which the fault build makes chosen ones fail.
 //
 // Files are reached through handles, in binary throughout: the C run-time's
 // text mode would add a CR before every LF written and drop the CR of
@@ -132,8 +134,8 @@ int platform_open_input(const char* name, Handle* handle) {
 
 int platform_read(Handle handle, uint8_t* buffer, int length, int* count) {
   DWORD n = 0;
-  if (!ReadFile(as_handle(handle), buffer, static_cast<DWORD>(length), &n,
-                nullptr)) {
+  if (!win_read_file(as_handle(handle), buffer, static_cast<DWORD>(length),
+                     &n)) {
     const DWORD error = GetLastError();
     // A pipe whose writer has gone ends like a file.
     if (error != ERROR_BROKEN_PIPE) return windows_error_code(error);
@@ -147,8 +149,8 @@ int platform_write(Handle handle, const uint8_t* buffer, int length,
                    int* count) {
   DWORD n = 0;
   if (!with_file_lock([&] {
-        return WriteFile(as_handle(handle), buffer, static_cast<DWORD>(length),
-                         &n, nullptr);
+        return win_write_file(as_handle(handle), buffer,
+                              static_cast<DWORD>(length), &n);
       })) {
     return windows_error_code(GetLastError());
   }
@@ -157,7 +159,7 @@ int platform_write(Handle handle, const uint8_t* buffer, int length,
 }
 
 int platform_close(Handle handle) {
-  if (!with_file_lock([&] { return CloseHandle(as_handle(handle)); })) {
+  if (!with_file_lock([&] { return win_close_handle(as_handle(handle)); })) {
     return windows_error_code(GetLastError());
   }
   return 0;
@@ -166,8 +168,7 @@ int platform_close(Handle handle) {
 bool platform_truncate(Handle handle) {
   return with_file_lock([&] {
     const HANDLE h = as_handle(handle);
-    return SetFilePointerEx(h, LARGE_INTEGER{}, nullptr, FILE_BEGIN) &&
-           SetEndOfFile(h);
+    return win_rewind(h) && win_set_end_of_file(h);
   });
 }
 
@@ -176,12 +177,12 @@ bool platform_truncate_by_name(const char* name) {
   if (open_handle(name, GENERIC_WRITE, TRUNCATE_EXISTING, &handle) != 0) {
     return false;
   }
-  CloseHandle(as_handle(handle));
+  win_close_handle(as_handle(handle));
   return true;
 }
 
 bool platform_standard_output(Handle* handle) {
-  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  const HANDLE out = win_standard_output();
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
   *handle = reinterpret_cast<Handle>(out);
   return true;
@@ -203,6 +204,6 @@ void platform_hold_interrupts() {
   g_interrupts_held = true;
 }
 
-void platform_exit(int status) { ExitProcess(static_cast<UINT>(status)); }
+void platform_exit(int status) { win_exit_process(static_cast<UINT>(status)); }
 
 }  // namespace tovik

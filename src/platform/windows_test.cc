@@ -11,12 +11,23 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/windows_calls.h"
 #include "platform/windows_codes.h"
+#include "platform/windows_faults.h"
 #include "testing/scratch.h"
 
 namespace tovik {
 namespace {
+
+// The record of an opening that asks for these.
+CallRecord opening(DWORD access, DWORD share, DWORD disposition,
+                   DWORD attributes) {
+  CallRecord r = {};
+  r.access = access;
+  r.share = share;
+  r.disposition = disposition;
+  r.attributes = attributes;
+  return r;
+}
 
 // Each file opens with the access its use needs, shared for reading and
 // writing, with normal attributes. Emptying "tovik.out" by name must open
@@ -30,7 +41,7 @@ TEST(Windows, OpensEachFileWithTheAccessItNeeds) {
   const struct {
     const char* what;
     bool (*open)(const std::string& name);
-    CreateFileCall call;
+    CallRecord call;
   } cases[] = {
       {"create the output",
        [](const std::string& name) {
@@ -38,27 +49,30 @@ TEST(Windows, OpensEachFileWithTheAccessItNeeds) {
          return platform_create_output(name.c_str(), &handle) == 0 &&
                 platform_close(handle) == 0;
        },
-       {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS,
-        FILE_ATTRIBUTE_NORMAL}},
+       opening(GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS,
+               FILE_ATTRIBUTE_NORMAL)},
       {"open the input",
        [](const std::string& name) {
          Handle handle = 0;
          return platform_open_input(name.c_str(), &handle) == 0 &&
                 platform_close(handle) == 0;
        },
-       {GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
-        FILE_ATTRIBUTE_NORMAL}},
+       opening(GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+               FILE_ATTRIBUTE_NORMAL)},
       {"empty the output by name",
        [](const std::string& name) {
          return platform_truncate_by_name(name.c_str());
        },
-       {GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, TRUNCATE_EXISTING,
-        FILE_ATTRIBUTE_NORMAL}},
+       opening(GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+               TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    inject_fault({});
     ASSERT_TRUE(c.open(c.call.disposition == OPEN_EXISTING ? in : out));
-    const CreateFileCall call = last_create_file_call();
+    ASSERT_GE(recorded_call_count(), 1);
+    const CallRecord& call = recorded_call(0);
+    EXPECT_EQ(call.kind, CallKind::kCreateFile);
     EXPECT_EQ(call.access, c.call.access);
     EXPECT_EQ(call.share, c.call.share);
     EXPECT_EQ(call.disposition, c.call.disposition);
