@@ -81,17 +81,18 @@ TEST(WindowsFaults, EveryCallOfARunFailsCleanly) {
   };
   const struct {
     const char* error;
-    const char* code;
+    int status;
+    const char* code;  // as the report shows it
   } errors[] = {
-      {"31", "162"},   // ERROR_GEN_FAILURE
-      {"112", "101"},  // ERROR_DISK_FULL
-      {"5", "005"},    // ERROR_ACCESS_DENIED
+      {"31", 162, "162"},   // ERROR_GEN_FAILURE
+      {"112", 101, "101"},  // ERROR_DISK_FULL
+      {"5", 5, "005"},      // ERROR_ACCESS_DENIED
   };
   for (int i = 0; i < 6; ++i) {
     for (const auto& error : errors) {
       const FaultRun r = run_fault({std::to_string(i + 1), error.error});
       SCOPED_TRACE(std::string(calls[i].call) + " fails with " + error.error);
-      EXPECT_EQ(r.run.status, atoi(error.code));
+      EXPECT_EQ(r.run.status, error.status);
       EXPECT_EQ(r.run.report, std::string("Runtime error ") + error.code +
                                   " at " + calls[i].place + ".\r\n");
       EXPECT_EQ(r.run.out_exists, i != 0);

@@ -28,18 +28,29 @@ fi
 
 mapfile -t all_sources < <(git ls-files 'src/*.cc' 'tests/*.cc' 'fuzz/*.cc' 'bench/*.cc')
 mapfile -t headers < <(git ls-files 'src/*.h' 'src/*.inc')
-mapfile -t windows_sources < <(git ls-files 'src/platform/windows*.cc')
+mapfile -t windows_sources < <(git ls-files 'src/platform/windows*.cc' \
+  tests/windows_fault_main.cc)
+# The build machine's runs of the Windows fault build live only in the
+# windows build's own project of tests/host, so no compile command of
+# build/fuzz names them; they are checked with the names that the windows
+# build gives them.
+host_sources=(tests/windows_faults_test.cc)
+host_names=(-DTOVIK_EMULATOR='"wine.sh"'
+  -DTOVIK_FAULT_RUNS='"tovik_fault_runs.exe"')
 # The program held to the baseline products is built by the musl preset
 # alone, whose compile commands are g++'s; its two calls are checked by the
 # format and by the build's warnings.
 mapfile -t sources < <(printf '%s\n' "${all_sources[@]}" |
-  grep -vxF "${windows_sources[@]/#/-e}" -e tests/baseline_main.cc)
+  grep -vxF "${windows_sources[@]/#/-e}" "${host_sources[@]/#/-e}" \
+    -e tests/baseline_main.cc)
 
 clang-format --dry-run --Werror "${all_sources[@]}" "${headers[@]}"
 
 cmake --preset fuzz >/dev/null
 printf '%s\n' "${sources[@]}" |
   xargs -P 2 -n 1 clang-tidy -p build/fuzz --quiet 2>/dev/null
+clang-tidy -p build/fuzz --quiet "${host_names[@]/#/--extra-arg=}" \
+  "${host_sources[@]}" 2>/dev/null
 
 # Every file includes what it uses, and nothing more. The test helpers under
 # src/testing/ are headers only, so they are checked through the tests that
@@ -50,6 +61,12 @@ trap 'rm -f "$iwyu_log"' EXIT
 iwyu_tool -p build/fuzz -j 2 "${sources[@]}" -- \
   -Xiwyu --mapping_file="$PWD/tools/iwyu.imp" -Xiwyu --no_fwd_decls \
   -Xiwyu --cxx17ns -Xiwyu --check_also='*/src/testing/*' >"$iwyu_log" 2>&1
+for file in "${host_sources[@]}"; do
+  include-what-you-use -std=c++20 -Isrc "${host_names[@]}" \
+    -Xiwyu --mapping_file="$PWD/tools/iwyu.imp" -Xiwyu --no_fwd_decls \
+    -Xiwyu --cxx17ns -Xiwyu --check_also='*/src/testing/*' "$file" \
+    >>"$iwyu_log" 2>&1
+done
 if grep -qE 'full include-list|error:|warning:' "$iwyu_log"; then
   grep -v '^$' "$iwyu_log" | grep -v 'has correct #includes'
   echo "lint: include-what-you-use asks for the changes above" >&2
