@@ -12,6 +12,7 @@
 #include "platform/posix_faults.h"
 #include "testing/child.h"
 #include "testing/fault_run.h"
+#include "testing/outcome.h"
 
 namespace tovik {
 namespace {
@@ -21,6 +22,8 @@ using tovik_testing::example_calls;
 using tovik_testing::example_input;
 using tovik_testing::failure;
 using tovik_testing::last_call;
+using tovik_testing::Outcome;
+using tovik_testing::outcome;
 using tovik_testing::output_close;
 using tovik_testing::run_with_fault;
 using enum tovik_testing::Call;
@@ -29,8 +32,8 @@ TEST(PlatformFaults, InterruptedReportIsRetried) {
   // Calls 1 to 3 create, open and read; the malformed number stops the run,
   // and call 4 is the report's write.
   const tovik_testing::RunResult r = run_with_fault("x\r\n", failure(4, EINTR));
-  EXPECT_EQ(r.status, 106);
-  EXPECT_EQ(r.report, "Runtime error 106 at 0002:0001.\r\n");
+  EXPECT_EQ(outcome(r),
+            (Outcome{106, "Runtime error 106 at 0002:0001.\r\n", ""}));
 }
 
 // An interrupt right after any call of a run, the answer's write and the
@@ -42,10 +45,7 @@ TEST(PlatformFaults, InterruptAfterAnyCallLeavesNothing) {
     const tovik_testing::RunResult r =
         run_with_fault(input, {.call = call, .event = Event::kInterrupt});
     SCOPED_TRACE("call " + std::to_string(call));
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.report, "");
-    EXPECT_TRUE(r.out_exists);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(outcome(r), (Outcome{255, "", ""}));
   }
 }
 
@@ -67,9 +67,7 @@ TEST(PlatformFaults, InterruptDuringAFatalStopIsHeldBack) {
     c.fault.interrupt_report = true;
     const tovik_testing::RunResult r = run_with_fault(c.input, c.fault);
     SCOPED_TRACE(c.input);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.report, c.report);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(outcome(r), (Outcome{c.status, c.report, ""}));
   }
 }
 
@@ -80,10 +78,8 @@ TEST(PlatformFaults, InterruptWhileTheStopEmptiesTheOutput) {
   Fault fault;
   fault.interrupt_truncate = true;
   const tovik_testing::RunResult r = run_with_fault("x\r\n", fault);
-  EXPECT_EQ(r.status, 106);
-  EXPECT_EQ(r.report, "Runtime error 106 at 0002:0001.\r\n");
-  EXPECT_TRUE(r.out_exists);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r),
+            (Outcome{106, "Runtime error 106 at 0002:0001.\r\n", ""}));
 }
 
 // The answer's write stores only part of it, truncating through the handle
@@ -96,10 +92,8 @@ TEST(PlatformFaults, PartOfAnAnswerIsEmptiedByNameAtTheStop) {
   fault.truncate_by_name_error = EIO;
   fault.truncate_by_name_failures = 1;
   const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
-  EXPECT_EQ(r.status, 101);
-  EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n");
-  EXPECT_TRUE(r.out_exists);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r),
+            (Outcome{101, "Runtime error 101 at 0001:0004.\r\n", ""}));
 }
 
 // Standard output may take only a few bytes at a time, or none, or only
@@ -127,9 +121,7 @@ TEST(PlatformFaults, ReportThroughShortWrites) {
     const tovik_testing::RunResult r = run_with_fault("x\r\n", fault);
     SCOPED_TRACE(std::to_string(c.bytes_per_write) + " a write, " +
                  std::to_string(c.first_write_bytes) + " at first");
-    EXPECT_EQ(r.status, 106);
-    EXPECT_EQ(r.report, c.report);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(outcome(r), (Outcome{106, c.report, ""}));
   }
 }
 
@@ -154,10 +146,7 @@ TEST(PlatformFaults, InterruptBetweenAShortWriteAndTheStop) {
     fault.truncate_error = c.truncate_error;
     const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(r.status, 255);
-    EXPECT_EQ(r.report, "");
-    EXPECT_TRUE(r.out_exists);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(outcome(r), (Outcome{255, "", ""}));
   }
 }
 
@@ -172,10 +161,8 @@ TEST(PlatformFaults, InterruptBeforeTheCloseEmptiesTheAnswer) {
       const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
       SCOPED_TRACE("errno " + std::to_string(error) +
                    (by_name_fails ? ", by name too" : ""));
-      EXPECT_EQ(r.status, 255);
-      EXPECT_EQ(r.report, "");
       // Only when every way fails does the answer stay.
-      EXPECT_EQ(r.out, by_name_fails ? "104\r\n" : "");
+      EXPECT_EQ(outcome(r), (Outcome{255, "", by_name_fails ? "104\r\n" : ""}));
     }
   }
 }

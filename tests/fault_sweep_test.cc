@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/posix_faults.h"
 #include "testing/child.h"
 #include "testing/fault_run.h"
+#include "testing/outcome.h"
 #include "testing/report.h"
 #include "testing/scratch.h"
 
@@ -30,6 +32,8 @@ using tovik_testing::example_lines;
 using tovik_testing::failure;
 using tovik_testing::kBlock;
 using tovik_testing::normal_run;
+using tovik_testing::Outcome;
+using tovik_testing::outcome;
 using tovik_testing::output_close;
 using tovik_testing::report;
 using tovik_testing::run_with_fault;
@@ -75,17 +79,19 @@ TEST(PlatformFaults, EveryCallOfARunFailsCleanly) {
         SCOPED_TRACE("call " + std::to_string(i + 1) + ", errno " +
                      std::to_string(error) + ", second fault " +
                      std::to_string(static_cast<int>(then)));
-        EXPECT_EQ(r.status, code);
-        EXPECT_EQ(r.report,
-                  then == SecondFault::kFailingReport ? "" : expected_report);
         // A failed creation leaves no file; after it, the file is left
         // empty. Only a failed close of the whole answer, with no way to
         // empty the file, leaves what reached it.
-        EXPECT_EQ(r.out_exists, step.call != kCreate);
-        const bool last = i + 1 == steps.size();
-        EXPECT_EQ(r.out, last && then == SecondFault::kFailingEmpties
-                             ? "104\r\n"
-                             : "");
+        std::optional<std::string> out = "";
+        if (step.call == kCreate) out = std::nullopt;
+        if (i + 1 == steps.size() && then == SecondFault::kFailingEmpties) {
+          out = "104\r\n";
+        }
+        EXPECT_EQ(
+            outcome(r),
+            (Outcome{code,
+                     then == SecondFault::kFailingReport ? "" : expected_report,
+                     out}));
       }
     }
   }
@@ -97,9 +103,7 @@ TEST(PlatformFaults, InterruptedCallsAreRetried) {
     const tovik_testing::RunResult r =
         run_with_fault(input, failure(call, EINTR));
     SCOPED_TRACE("call " + std::to_string(call));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.report, "");
-    EXPECT_EQ(r.out, "104\r\n");
+    EXPECT_EQ(outcome(r), (Outcome{0, "", "104\r\n"}));
   }
 }
 
@@ -129,9 +133,9 @@ TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
     fault.truncate_by_name_error = c.by_name_error;
     fault.truncate_by_name_failures = c.by_name_failures;
     const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
-    EXPECT_EQ(r.status, 101) << c.what;
-    EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n") << c.what;
-    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(outcome(r),
+              (Outcome{101, "Runtime error 101 at 0001:0004.\r\n", c.out}))
+        << c.what;
   }
 }
 
@@ -154,10 +158,8 @@ TEST(PlatformFaults, WriteShortByAnyLengthLeavesNothingBehind) {
       const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
       SCOPED_TRACE(std::to_string(stored) + " bytes stored" +
                    (stale_errno ? ", errno left at EINTR" : ""));
-      EXPECT_EQ(r.status, 101);
-      EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n");
-      EXPECT_TRUE(r.out_exists);
-      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(outcome(r),
+                (Outcome{101, "Runtime error 101 at 0001:0004.\r\n", ""}));
     }
   }
 }
@@ -169,9 +171,8 @@ TEST(PlatformFaults, FailedCloseIsEmptiedByName) {
   fault.truncate_by_name_error = EINTR;
   fault.truncate_by_name_failures = 1;
   const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
-  EXPECT_EQ(r.status, 162);
-  EXPECT_EQ(r.report, "Runtime error 162 at 0001:0004.\r\n");
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r),
+            (Outcome{162, "Runtime error 162 at 0001:0004.\r\n", ""}));
 }
 
 // When the answer's write fails and the close fails too, the close's code
@@ -181,9 +182,8 @@ TEST(PlatformFaults, FailedCloseReplacesTheWritesCode) {
   fault.second_call = output_close();
   fault.second_error = EIO;
   const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
-  EXPECT_EQ(r.status, 162);
-  EXPECT_EQ(r.report, "Runtime error 162 at 0001:0004.\r\n");
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r),
+            (Outcome{162, "Runtime error 162 at 0001:0004.\r\n", ""}));
 }
 
 TEST(PlatformFaults, ReadFailureInsideALine) {
@@ -209,9 +209,7 @@ TEST(PlatformFaults, ReadFailureInsideALine) {
     fault.later_read_error = ENXIO;
     const tovik_testing::RunResult r = run_with_fault(input, fault);
     SCOPED_TRACE(c.end_of_block);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.report, c.report);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(outcome(r), (Outcome{c.status, c.report, ""}));
   }
 }
 
@@ -273,9 +271,7 @@ TEST(PlatformFaults, ReadFailureRightAfterABlock) {
     const tovik_testing::RunResult r = run_with_fault(input, fault);
     SCOPED_TRACE("block " + std::to_string(c.block) + ", end " +
                  escaped(c.end) + ", then " + escaped(c.next_line));
-    EXPECT_EQ(r.status, 161);
-    EXPECT_EQ(r.report, c.report);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(outcome(r), (Outcome{161, c.report, ""}));
   }
 }
 
@@ -317,9 +313,7 @@ TEST(PlatformFaults, ReadsAfterALineThatABlockCuts) {
     const tovik_testing::RunResult r = run_with_fault(input, fault);
     SCOPED_TRACE(escaped(end) + ", then " + escaped(c.then) + ", call " +
                  std::to_string(c.struck));
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.report, c.report);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(outcome(r), (Outcome{c.status, c.report, ""}));
   }
 }
 
@@ -348,9 +342,7 @@ TEST(PlatformFaults, ShortReadsReadTheSameNumbers) {
       fault.read_bytes_per_call = bytes;
       const tovik_testing::RunResult r = run_with_fault(input.input, fault);
       SCOPED_TRACE(std::to_string(bytes) + " bytes a read");
-      EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(r.report, "");
-      EXPECT_EQ(r.out, input.answer);
+      EXPECT_EQ(outcome(r), (Outcome{0, "", input.answer}));
     }
   }
 }
@@ -365,10 +357,8 @@ TEST(PlatformFaults, FailedMoveIsReportedByItsOwnError) {
   fault.move_error = EMFILE;
   const tovik_testing::RunResult r =
       run_with_fault(example_input(), fault, STDIN_FILENO);
-  EXPECT_EQ(r.status, 4);
-  EXPECT_EQ(r.report, "Runtime error 004 at 0001:0001.\r\n");
-  EXPECT_TRUE(r.out_exists);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r),
+            (Outcome{4, "Runtime error 004 at 0001:0001.\r\n", ""}));
 }
 
 // Standard output is closed, and /dev/null cannot fill its gap: "tovik.out"
@@ -382,12 +372,9 @@ TEST(PlatformFaults, ClosedStreamWithoutADevNull) {
   fault.second_error = EACCES;
   tovik_testing::RunResult r =
       run_with_fault(example_input(), fault, STDOUT_FILENO);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "104\r\n");
+  EXPECT_EQ(outcome(r), (Outcome{0, "", "104\r\n"}));
   r = run_with_fault("x\r\n", fault, STDOUT_FILENO);
-  EXPECT_EQ(r.status, 106);
-  EXPECT_EQ(r.report, "");
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r), (Outcome{106, "", ""}));
 }
 
 // Emptying by name must neither wait for a reader of a FIFO nor make a
@@ -430,7 +417,7 @@ TEST(FaultBuild, APlanWhoseEventNeverComesEndsWith77) {
     const char* what;
     Fault fault;
     const char* report;
-    const char* out;
+    std::optional<std::string> out;
   } cases[] = {
       {"a struck call past the end", failure(past_the_end, EIO), "", "104\r\n"},
       {"an interrupting call past the end",
@@ -438,7 +425,7 @@ TEST(FaultBuild, APlanWhoseEventNeverComesEndsWith77) {
        "",
        "104\r\n"},
       {"a second call after the stop", a_stop_first,
-       "Runtime error 005 at 0001:0001.\r\n", ""},
+       "Runtime error 005 at 0001:0001.\r\n", std::nullopt},
       {"one failed truncation", one_truncation_fails, "", "104\r\n"},
       {"one failed empty by name", one_empty_by_name_fails, "", "104\r\n"},
       {"the report's first write", a_first_report_write, "", "104\r\n"},
@@ -452,9 +439,7 @@ TEST(FaultBuild, APlanWhoseEventNeverComesEndsWith77) {
   for (const auto& c : cases) {
     const tovik_testing::RunResult r = run_with_fault(example_input(), c.fault);
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(r.status, 77);
-    EXPECT_EQ(r.report, c.report);
-    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(outcome(r), (Outcome{77, c.report, c.out}));
   }
 }
 

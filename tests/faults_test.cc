@@ -21,10 +21,12 @@
 #endif
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "testing/child.h"
 #include "testing/end_to_end.h"
+#include "testing/outcome.h"
 #include "testing/scratch.h"
 
 namespace tovik {
@@ -35,6 +37,8 @@ using tovik_testing::finish;
 using tovik_testing::kCannotPrepare;
 using tovik_testing::kWindowsBinary;
 using tovik_testing::lines;
+using tovik_testing::Outcome;
+using tovik_testing::outcome;
 using tovik_testing::RunOptions;
 using tovik_testing::RunResult;
 using tovik_testing::Scratch;
@@ -65,8 +69,8 @@ TEST(RealFaults, OutputOnAFullDevice) {
         ASSERT_EQ(symlink("/dev/full", s.path("tovik.out").c_str()), 0);
       },
       {});
-  EXPECT_EQ(r.status, 101);
-  EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n");
+  EXPECT_EQ(outcome(r),
+            (Outcome{101, "Runtime error 101 at 0001:0004.\r\n", ""}));
 }
 
 TEST(RealFaults, FilesThatAreFolders) {
@@ -78,18 +82,19 @@ TEST(RealFaults, FilesThatAreFolders) {
       {});
   // POSIX opens a folder for reading and fails the first read; Windows
   // refuses to open it.
-  EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.report, kWindowsBinary ? "Runtime error 005 at 0001:0002.\r\n"
-                                     : "Runtime error 005 at 0002:0001.\r\n");
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r),
+            (Outcome{5,
+                     kWindowsBinary ? "Runtime error 005 at 0001:0002.\r\n"
+                                    : "Runtime error 005 at 0002:0001.\r\n",
+                     ""}));
 
   r = run_in(
       [](const Scratch& s) {
         ASSERT_EQ(mkdir(s.path("tovik.out").c_str(), 0700), 0);
       },
       {});
-  EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.report, "Runtime error 005 at 0001:0001.\r\n");
+  EXPECT_EQ(outcome(r),
+            (Outcome{5, "Runtime error 005 at 0001:0001.\r\n", ""}));
 }
 
 // A Unix socket can be named but not opened (ENXIO): the device-level
@@ -111,10 +116,8 @@ TEST(RealFaults, InputThatIsASocket) {
             0);
   const RunResult r = finish(scratch, start_tovik(scratch, {}));
   close(socket_fd);
-  EXPECT_EQ(r.status, 152);
-  EXPECT_EQ(r.report, "Runtime error 152 at 0001:0002.\r\n");
-  EXPECT_TRUE(r.out_exists);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r),
+            (Outcome{152, "Runtime error 152 at 0001:0002.\r\n", ""}));
 }
 
 TEST(RealFaults, MissingPaths) {
@@ -126,9 +129,11 @@ TEST(RealFaults, MissingPaths) {
         ASSERT_EQ(symlink("plain/tovik.out", s.path("tovik.out").c_str()), 0);
       },
       {});
-  EXPECT_EQ(r.status, kWindowsBinary ? 11 : 3);
-  EXPECT_EQ(r.report, kWindowsBinary ? "Runtime error 267 at 0001:0001.\r\n"
-                                     : "Runtime error 003 at 0001:0001.\r\n");
+  EXPECT_EQ(outcome(r),
+            (Outcome{kWindowsBinary ? 11 : 3,
+                     kWindowsBinary ? "Runtime error 267 at 0001:0001.\r\n"
+                                    : "Runtime error 003 at 0001:0001.\r\n",
+                     std::nullopt}));
   if (kWindowsBinary) {
     GTEST_SKIP() << "wine starts a program whose folder is gone in a folder "
                     "of its own choosing";
@@ -142,8 +147,8 @@ TEST(RealFaults, MissingPaths) {
            rmdir(folder.c_str()) == 0;
   };
   r = run_in(nullptr, gone);
-  EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.report, "Runtime error 003 at 0001:0001.\r\n");
+  EXPECT_EQ(outcome(r),
+            (Outcome{3, "Runtime error 003 at 0001:0001.\r\n", std::nullopt}));
 }
 
 TEST(RealFaults, TooManyOpenFiles) {
@@ -155,10 +160,8 @@ TEST(RealFaults, TooManyOpenFiles) {
   RunOptions options;
   options.open_files_limit = 4;
   const RunResult r = run_in(nullptr, options);
-  EXPECT_EQ(r.status, 4);
-  EXPECT_EQ(r.report, "Runtime error 004 at 0001:0002.\r\n");
-  EXPECT_TRUE(r.out_exists);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r),
+            (Outcome{4, "Runtime error 004 at 0001:0002.\r\n", ""}));
 }
 
 // With standard input closed and a limit of three open files, "tovik.out"
@@ -180,8 +183,8 @@ TEST(RealFaults, AFailedMoveAboveTheStreamsReportsItsOwnError) {
   options.close_stdin = true;
   options.open_files_limit = 3;
   const RunResult r = run_in(nullptr, options);
-  EXPECT_EQ(r.status, 22);
-  EXPECT_EQ(r.report, "Runtime error 022 at 0001:0001.\r\n");
+  EXPECT_EQ(outcome(r),
+            (Outcome{22, "Runtime error 022 at 0001:0001.\r\n", ""}));
 }
 
 #ifdef TOVIK_FAULTY_FS
@@ -258,10 +261,7 @@ TEST(RealFaults, FailuresOfTheKernelReachTheReport) {
     }
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.report, c.report);
-    EXPECT_TRUE(r.out_exists);
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(outcome(r), (Outcome{c.status, c.report, ""}));
   }
 #endif
 }
@@ -305,9 +305,8 @@ TEST(RealFaults, AccessDenied) {
   };
   RunResult r = run_in([](const Scratch& s) { s.write("tovik.out", "old"); },
                        read_only_output);
-  EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.report, "Runtime error 005 at 0001:0001.\r\n");
-  EXPECT_EQ(r.out, "old");
+  EXPECT_EQ(outcome(r),
+            (Outcome{5, "Runtime error 005 at 0001:0001.\r\n", "old"}));
 
   RunOptions unreadable_input;
   unreadable_input.prepare = [](const Scratch& s) {
@@ -315,10 +314,8 @@ TEST(RealFaults, AccessDenied) {
            chmod(s.path("tovik.in").c_str(), 0) == 0 && become_nobody();
   };
   r = run_in(nullptr, unreadable_input);
-  EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.report, "Runtime error 005 at 0001:0002.\r\n");
-  EXPECT_TRUE(r.out_exists);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r),
+            (Outcome{5, "Runtime error 005 at 0001:0002.\r\n", ""}));
 }
 
 #ifdef __linux__
@@ -385,9 +382,8 @@ TEST(RealFaults, ReadOnlyFileSystem) {
   options.prepare = mount_read_only;
   const RunResult r = run_in(nullptr, options);
   ASSERT_NE(r.status, kCannotPrepare) << "the read-only bind mount failed";
-  EXPECT_EQ(r.status, 150);
-  EXPECT_EQ(r.report, "Runtime error 150 at 0001:0001.\r\n");
-  EXPECT_FALSE(r.out_exists);
+  EXPECT_EQ(outcome(r), (Outcome{150, "Runtime error 150 at 0001:0001.\r\n",
+                                 std::nullopt}));
 }
 
 // Standard output is closed and /dev/null cannot fill its number, so
@@ -405,9 +401,7 @@ TEST(RealFaults, ReportNeverLandsInTheOutput) {
       },
       options);
   ASSERT_NE(r.status, kCannotPrepare) << "the empty /dev could not be mounted";
-  EXPECT_EQ(r.status, 106);
-  EXPECT_TRUE(r.out_exists);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r), (Outcome{106, "", ""}));
 }
 
 TEST(RealFaults, FileSizeLimitLeavesNoPartialAnswer) {
@@ -422,10 +416,9 @@ TEST(RealFaults, FileSizeLimitLeavesNoPartialAnswer) {
     options.file_size_limit = limit;
     options.ignore_file_size_signal = kWindowsBinary;
     const RunResult r = run_in(nullptr, options);
-    EXPECT_EQ(r.status, 101) << limit;
-    EXPECT_EQ(r.report, "Runtime error 101 at 0001:0004.\r\n") << limit;
-    EXPECT_TRUE(r.out_exists) << limit;
-    EXPECT_EQ(r.out, "") << limit;
+    EXPECT_EQ(outcome(r),
+              (Outcome{101, "Runtime error 101 at 0001:0004.\r\n", ""}))
+        << limit;
   }
 }
 
@@ -440,9 +433,7 @@ void expect_lost_report(bool (*prepare)(const Scratch&)) {
         s.write("tovik.in", lines({"2", "x"}));
       },
       options);
-  EXPECT_EQ(r.status, 106);
-  EXPECT_TRUE(r.out_exists);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r), (Outcome{106, "", ""}));
 }
 
 TEST(RealFaults, ReportToAFullDevice) {
@@ -479,8 +470,8 @@ TEST(RealFaults, FailedCreationTouchesNoOtherFile) {
   };
   const RunResult r = finish(scratch, start_tovik(scratch, options));
   ASSERT_NE(r.status, kCannotPrepare);
-  EXPECT_EQ(r.status, 5);
-  EXPECT_EQ(r.report, "Runtime error 005 at 0001:0001.\r\n");
+  EXPECT_EQ(outcome(r),
+            (Outcome{5, "Runtime error 005 at 0001:0001.\r\n", ""}));
   EXPECT_EQ(scratch.read("notes.txt"), "keep me\r\n");
 }
 
@@ -501,9 +492,7 @@ TEST(RealFaults, WriteOnlyOutputIsReplaced) {
   const RunResult r =
       run_in([](const Scratch& s) { s.write("tovik.out", "old"); }, options);
   ASSERT_NE(r.status, kCannotPrepare);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.report, "");
-  EXPECT_EQ(r.out, "104\r\n");
+  EXPECT_EQ(outcome(r), (Outcome{0, "", "104\r\n"}));
 }
 
 // With one standard stream closed, and no /dev/null to fill its gap, no file
@@ -582,9 +571,7 @@ TEST(RealFaults, AFileThatTookTheOutputsNameIsLeftAlone) {
               static_cast<ssize_t>(c.input.size()));
     const RunResult r = finish(scratch, child);
     close(input);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.report, c.report);
-    EXPECT_EQ(r.out, "the user's own\r\n");
+    EXPECT_EQ(outcome(r), (Outcome{c.status, c.report, "the user's own\r\n"}));
     EXPECT_EQ(scratch.read("runs.out"), "");
   }
 }
@@ -614,8 +601,8 @@ TEST(RealFaults, EmptyingAFifoWithoutAReaderDoesNotWait) {
   const RunResult r = finish(scratch, child);
   close(input);
   EXPECT_TRUE(ended) << "the stop waited for a reader";
-  EXPECT_EQ(r.status, 106);
-  EXPECT_EQ(r.report, "Runtime error 106 at 0002:0001.\r\n");
+  EXPECT_EQ(outcome(r),
+            (Outcome{106, "Runtime error 106 at 0002:0001.\r\n", ""}));
 }
 
 }  // namespace

@@ -24,12 +24,15 @@
 #include "platform/posix_faults.h"
 #include "solver/solver.h"
 #include "testing/child.h"
+#include "testing/outcome.h"
 #include "testing/scratch.h"
 #include "textio/stop.h"
 
 namespace tovik {
 namespace {
 
+using tovik_testing::Outcome;
+using tovik_testing::outcome;
 using tovik_testing::RunResult;
 
 // The status of a child that may not be traced.
@@ -223,15 +226,10 @@ TEST(FatalStop, AnInterruptAtTheStopsInstants) {
     const Instant at = interrupt_after(steps);
     SCOPED_TRACE("interrupted after " + std::to_string(steps) + " steps");
     ASSERT_TRUE(at.reached);
-    if (steps < stop.hold) {
-      EXPECT_EQ(at.run.status, 255);
-      EXPECT_EQ(at.run.report, "");
-    } else {
-      EXPECT_EQ(at.run.status, 106);
-      EXPECT_EQ(at.run.report, "Runtime error 106 at 0002:0001.\r\n");
-    }
-    EXPECT_TRUE(at.run.out_exists);
-    EXPECT_EQ(at.run.out, "");
+    EXPECT_EQ(outcome(at.run),
+              steps < stop.hold
+                  ? (Outcome{255, "", ""})
+                  : (Outcome{106, "Runtime error 106 at 0002:0001.\r\n", ""}));
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "testing/child.h"
 #include "testing/end_to_end.h"
+#include "testing/outcome.h"
 #include "testing/scratch.h"
 
 namespace tovik {
@@ -19,6 +20,8 @@ namespace {
 using tovik_testing::Child;
 using tovik_testing::finish;
 using tovik_testing::lines;
+using tovik_testing::Outcome;
+using tovik_testing::outcome;
 using tovik_testing::run_tovik;
 using tovik_testing::RunResult;
 using tovik_testing::Scratch;
@@ -109,9 +112,7 @@ TEST(Tovik, WritesTheCount) {
   };
   for (const AnswerCase& c : cases) {
     const RunResult r = run_tovik(c.input);
-    EXPECT_EQ(r.status, 0) << c.what;
-    EXPECT_EQ(r.report, "") << c.what;
-    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(outcome(r), (Outcome{0, "", c.out})) << c.what;
   }
 }
 
@@ -163,10 +164,7 @@ TEST(Tovik, StopsWithAReport) {
   };
   for (const FatalCase& c : cases) {
     const RunResult r = run_tovik(c.input);
-    EXPECT_EQ(r.status, c.status) << c.what;
-    EXPECT_EQ(r.report, c.report) << c.what;
-    EXPECT_TRUE(r.out_exists) << c.what;
-    EXPECT_EQ(r.out, "") << c.what;
+    EXPECT_EQ(outcome(r), (Outcome{c.status, c.report, ""})) << c.what;
   }
 }
 
@@ -203,10 +201,7 @@ TEST(Tovik, LimitsHoldAtBothSidesOfTheirEdges) {
   };
   for (const auto& c : cases) {
     const RunResult r = run_tovik(c.input);
-    EXPECT_EQ(r.status, c.status) << c.what;
-    EXPECT_EQ(r.report, c.report) << c.what;
-    EXPECT_TRUE(r.out_exists) << c.what;
-    EXPECT_EQ(r.out, c.out) << c.what;
+    EXPECT_EQ(outcome(r), (Outcome{c.status, c.report, c.out})) << c.what;
   }
 }
 
@@ -214,20 +209,15 @@ TEST(Tovik, MissingInputLeavesEmptyOutput) {
   Scratch scratch;
   scratch.write("tovik.out", "stale");
   const RunResult r = finish(scratch, start_tovik(scratch, {}));
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.report, "Runtime error 002 at 0001:0002.\r\n");
-  EXPECT_TRUE(r.out_exists);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r),
+            (Outcome{2, "Runtime error 002 at 0001:0002.\r\n", ""}));
 }
 
 TEST(Tovik, ClosedStandardOutputKeepsTheReportOutOfTheFile) {
   // With standard output closed, "tovik.out" would get its number if the
   // program did not fill the gap first.
   const RunResult r = run_tovik(lines({"2", "x"}), {.close_stdout = true});
-  EXPECT_EQ(r.status, 106);
-  EXPECT_EQ(r.report, "");
-  EXPECT_TRUE(r.out_exists);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r), (Outcome{106, "", ""}));
 }
 
 TEST(Tovik, ClosedStandardStreamsAreFilledFirst) {
@@ -240,16 +230,13 @@ TEST(Tovik, ClosedStandardStreamsAreFilledFirst) {
   options.close_stdin = true;
   options.close_stdout = true;
   RunResult r = run_tovik(lines({"2", "x"}), options);
-  EXPECT_EQ(r.status, 106);
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r), (Outcome{106, "", ""}));
   r = run_tovik(lines({"2", "5", "3", "1", "2", "3"}), options);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "2\r\n");
+  EXPECT_EQ(outcome(r), (Outcome{0, "", "2\r\n"}));
   // The end of the file is no failure, whatever errno was left holding by
   // the start-up's dealings with the closed streams.
   r = run_tovik(lines({"2", "1", "3", "1"}), options);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "3\r\n");
+  EXPECT_EQ(outcome(r), (Outcome{0, "", "3\r\n"}));
 }
 
 // With its standard streams closed, the program waits on its input, and
@@ -334,8 +321,7 @@ TEST(Tovik, ReadsNoMoreThanItsBlocks) {
     ASSERT_EQ(write(fifo, input.data(), input.size()),
               static_cast<ssize_t>(input.size()));
     const RunResult r = finish(scratch, start_tovik(scratch, {}));
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "2\r\n");
+    EXPECT_EQ(outcome(r), (Outcome{0, "", "2\r\n"}));
     ASSERT_EQ(fcntl(fifo, F_SETFL, O_NONBLOCK), 0);
     char left[256];
     const ssize_t n = read(fifo, left, sizeof left);
@@ -386,9 +372,7 @@ TEST(Tovik, InterruptEndsWith255AndNoReport) {
   tovik_testing::interrupt(child);
   const RunResult r = finish(scratch, child);
   close(fifo);
-  EXPECT_EQ(r.status, 255);
-  EXPECT_EQ(r.report, "");
-  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(outcome(r), (Outcome{255, "", ""}));
 }
 
 // A fatal stop holds interrupts back until it ends. Its report waits on a
@@ -462,9 +446,7 @@ TEST(Tovik, IgnoredInterruptStaysIgnored) {
             static_cast<ssize_t>(input.size()));
   close(fifo);
   const RunResult r = finish(scratch, child);
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.report, "");
-  EXPECT_EQ(r.out, "2\r\n");
+  EXPECT_EQ(outcome(r), (Outcome{0, "", "2\r\n"}));
 }
 
 // A parent that blocked SIGINT keeps it blocked, since the program adds to
@@ -477,9 +459,7 @@ TEST(Tovik, BlockedInterruptStaysBlocked) {
   const RunResult r =
       run_tovik(lines({"4", "17", "6", "1", "2", "3", "4", "5", "6"}),
                 {.interrupt_pending = true});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.report, "");
-  EXPECT_EQ(r.out, "104\r\n");
+  EXPECT_EQ(outcome(r), (Outcome{0, "", "104\r\n"}));
 }
 
 }  // namespace

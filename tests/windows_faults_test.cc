@@ -9,14 +9,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "testing/child.h"
+#include "testing/outcome.h"
 #include "testing/scratch.h"
 
 namespace {
 
+using tovik_testing::Outcome;
+using tovik_testing::outcome;
 using tovik_testing::RunResult;
 using tovik_testing::Scratch;
 
@@ -92,11 +96,12 @@ TEST(WindowsFaults, EveryCallOfARunFailsCleanly) {
     for (const auto& error : errors) {
       const FaultRun r = run_fault({std::to_string(i + 1), error.error});
       SCOPED_TRACE(std::string(calls[i].call) + " fails with " + error.error);
-      EXPECT_EQ(r.run.status, error.status);
-      EXPECT_EQ(r.run.report, std::string("Runtime error ") + error.code +
-                                  " at " + calls[i].place + ".\r\n");
-      EXPECT_EQ(r.run.out_exists, i != 0);
-      EXPECT_EQ(r.run.out, "");
+      const std::string report = std::string("Runtime error ") + error.code +
+                                 " at " + calls[i].place + ".\r\n";
+      EXPECT_EQ(
+          outcome(r.run),
+          (Outcome{error.status, report,
+                   i == 0 ? std::nullopt : std::optional<std::string>("")}));
     }
   }
 }
@@ -107,17 +112,15 @@ TEST(WindowsFaults, WriteShortByAnyLengthLeavesNothingBehind) {
   for (int stored = 0; stored <= 4; ++stored) {
     const FaultRun r = run_fault({"5", "0", std::to_string(stored)});
     SCOPED_TRACE(std::to_string(stored) + " bytes stored");
-    EXPECT_EQ(r.run.status, 101);
-    EXPECT_EQ(r.run.report, "Runtime error 101 at 0001:0004.\r\n");
-    EXPECT_EQ(r.run.out, "");
+    EXPECT_EQ(outcome(r.run),
+              (Outcome{101, "Runtime error 101 at 0001:0004.\r\n", ""}));
   }
 }
 
 // A run whose struck call never comes ends with 77, not with its own 0.
 TEST(WindowsFaults, APlanWhoseCallNeverComesEndsWith77) {
   const FaultRun r = run_fault({"7", "31"});
-  EXPECT_EQ(r.run.status, 77);
-  EXPECT_EQ(r.run.out, "104\r\n");
+  EXPECT_EQ(outcome(r.run), (Outcome{77, "", "104\r\n"}));
 }
 
 // The whole sequence of calls of a few runs, with every flag of each
@@ -193,9 +196,7 @@ TEST(WindowsFaults, CallsOfWholeRuns) {
   for (const auto& c : cases) {
     const FaultRun r = run_fault(c.arguments, c.input);
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(r.run.status, c.status);
-    EXPECT_EQ(r.run.report, c.report);
-    EXPECT_EQ(r.run.out, c.out);
+    EXPECT_EQ(outcome(r.run), (Outcome{c.status, c.report, c.out}));
     EXPECT_EQ(r.calls, c.calls);
   }
 }
