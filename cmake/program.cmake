@@ -40,12 +40,10 @@ if(TOVIK_MUSL)
           /usr/local/musl/lib
     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   if(NOT TOVIK_MUSL_SPECS AND CMAKE_CROSSCOMPILING)
-    message(FATAL_ERROR "TOVIK_MUSL needs musl-gcc.specs, from Debian's "
-      "musl-dev:${TOVIK_DEBIAN_ARCHITECTURE} package: tools/install_packages.sh "
-      "${TOVIK_DEBIAN_ARCHITECTURE} installs it.")
+    tovik_missing("TOVIK_MUSL needs" musl-gcc.specs
+      musl-dev:${TOVIK_DEBIAN_ARCHITECTURE} ${TOVIK_DEBIAN_ARCHITECTURE})
   elseif(NOT TOVIK_MUSL_SPECS)
-    message(FATAL_ERROR "TOVIK_MUSL needs musl-gcc.specs, from Debian's "
-      "musl-tools package: tools/install_packages.sh installs it.")
+    tovik_missing("TOVIK_MUSL needs" musl-gcc.specs musl-tools "")
   endif()
   set(TOVIK_MUSL_FLAGS -specs=${TOVIK_MUSL_SPECS})
 endif()

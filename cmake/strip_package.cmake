@@ -3,10 +3,10 @@
 # it, so that the package is the same whoever builds it. A zip records the
 # packer's user and group and its files' times; a Debian package's outer ar
 # records each member with the mode that the builder's umask gave it.
+include(${CMAKE_CURRENT_LIST_DIR}/missing.cmake)
+# It makes the packages the same for every builder.
 if(NOT CPACK_TOVIK_STRIP_NONDETERMINISM)
-  message(FATAL_ERROR "The packages are made the same for every builder by "
-    "strip-nondeterminism, from Debian's strip-nondeterminism package, and "
-    "it is missing: tools/install_packages.sh program installs it.")
+  tovik_missing("Packing needs" strip-nondeterminism strip-nondeterminism program)
 endif()
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(package MATCHES "\\.zip$")

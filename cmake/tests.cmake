@@ -6,9 +6,8 @@
 # A cross build's tests run under its emulator, which its toolchain file
 # looks for.
 if(TOVIK_CROSS_EMULATOR AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
-  message(FATAL_ERROR "The tests need ${TOVIK_CROSS_EMULATOR}, from Debian's "
-    "qemu-user-static package, and it is missing: tools/install_packages.sh "
-    "installs it (or configure with -DBUILD_TESTING=OFF).")
+  tovik_missing("The tests need" ${TOVIK_CROSS_EMULATOR} qemu-user-static ""
+    ${TOVIK_TESTS_OFF})
 endif()
 
 # A cross build compiles GoogleTest for its target from Debian's googletest
@@ -17,8 +16,9 @@ if(CMAKE_CROSSCOMPILING)
   set(TOVIK_GTEST_SOURCE /usr/src/googletest CACHE PATH
     "The GoogleTest sources that a cross build compiles")
   if(NOT EXISTS ${TOVIK_GTEST_SOURCE}/CMakeLists.txt)
-    message(FATAL_ERROR "A cross build needs the GoogleTest sources in "
-      "${TOVIK_GTEST_SOURCE}, from Debian's googletest package.")
+    tovik_missing("A cross build's tests need"
+      "the GoogleTest sources in ${TOVIK_GTEST_SOURCE}" googletest ""
+      ${TOVIK_TESTS_OFF})
   endif()
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -29,10 +29,8 @@ if(CMAKE_CROSSCOMPILING)
 else()
   find_package(GTest)
   if(NOT GTest_FOUND)
-    message(FATAL_ERROR "The tests need GoogleTest, from Debian's "
-      "libgtest-dev package, and it is missing: tools/install_packages.sh "
-      "installs it (or configure with -DBUILD_TESTING=OFF, as the program "
-      "preset does).")
+    tovik_missing("The tests need" GoogleTest libgtest-dev ""
+      "${TOVIK_TESTS_OFF}, as the program preset does")
   endif()
 endif()
 include(GoogleTest)
@@ -46,9 +44,7 @@ set(TOVIK_TEST_FIXTURE)
 function(tovik_require_program variable program package)
   find_program(${variable} ${program})
   if(NOT ${variable})
-    message(FATAL_ERROR "The tests need ${program}, from Debian's "
-      "${package} package, and it is missing: tools/install_packages.sh "
-      "installs it (or configure with -DBUILD_TESTING=OFF).")
+    tovik_missing("The tests need" ${program} ${package} "" ${TOVIK_TESTS_OFF})
   endif()
 endfunction()
 
@@ -130,9 +126,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL Linux AND NOT CMAKE_CROSSCOMPILING)
   find_path(TOVIK_FUSE_INCLUDE fuse.h PATH_SUFFIXES fuse3)
   find_library(TOVIK_FUSE_LIBRARY fuse3)
   if(NOT TOVIK_FUSE_INCLUDE OR NOT TOVIK_FUSE_LIBRARY)
-    message(FATAL_ERROR "The tests need libfuse3, from Debian's "
-      "libfuse3-dev package, and it is missing: tools/install_packages.sh "
-      "installs it (or configure with -DBUILD_TESTING=OFF).")
+    tovik_missing("The tests need" libfuse3 libfuse3-dev "" ${TOVIK_TESTS_OFF})
   endif()
   add_executable(faulty_fs tests/fuse/faulty_fs.cc)
   target_include_directories(faulty_fs PRIVATE ${TOVIK_FUSE_INCLUDE})
@@ -163,7 +157,7 @@ endif()
 # the baseline, and under qemu-user they must run on models with and
 # without each feature asked for. Sanitizer and coverage builds, which
 # bring code of their own, are left out.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i.86)$"
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "${TOVIK_X86_PROCESSORS}"
    AND NOT CMAKE_CXX_FLAGS MATCHES "sanitize|profile")
   tovik_script_test(tovik_baseline_instructions baseline_instructions_test.sh
     ${CMAKE_OBJDUMP} $<TARGET_FILE:tovik>
@@ -279,7 +273,7 @@ endif()
 
 # The musl binary on x86-64, which users get, keeps its speed and runs the
 # products its processor allows, as callgrind counts its instructions.
-if(TOVIK_MUSL AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$"
+if(TOVIK_MUSL AND CMAKE_SYSTEM_PROCESSOR MATCHES "${TOVIK_X86_64_PROCESSORS}"
    AND TARGET make_input AND NOT CMAKE_CROSSCOMPILING)
   tovik_require_program(TOVIK_VALGRIND valgrind valgrind)
   tovik_require_program(TOVIK_CALLGRIND_ANNOTATE callgrind_annotate valgrind)
@@ -306,7 +300,7 @@ endif()
 # only define the test, unbuilt, so that the lint's compile commands hold
 # it.
 if(CMAKE_SYSTEM_NAME STREQUAL Linux AND NOT CMAKE_CROSSCOMPILING
-   AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+   AND CMAKE_SYSTEM_PROCESSOR MATCHES "${TOVIK_X86_64_PROCESSORS}")
   add_executable(tovik_syscall_tests EXCLUDE_FROM_ALL tests/syscalls_test.cc)
   target_include_directories(tovik_syscall_tests PRIVATE src)
   target_link_libraries(tovik_syscall_tests PRIVATE GTest::gtest_main)
