@@ -375,6 +375,15 @@ TEST(PlatformFaults, ClosedStreamWithoutADevNull) {
   EXPECT_EQ(outcome(r), (Outcome{0, "", "104\r\n"}));
   r = run_with_fault("x\r\n", fault, STDOUT_FILENO);
   EXPECT_EQ(outcome(r), (Outcome{106, "", ""}));
+  // With standard input closed, the first /dev/null fails, and none is
+  // tried again: the next call, the fourth, is the input's open, and it
+  // fails too.
+  Fault no_second_try = failure(3, ENOENT);
+  no_second_try.second_call = 4;
+  no_second_try.second_error = EACCES;
+  r = run_with_fault(example_input(), no_second_try, STDIN_FILENO);
+  EXPECT_EQ(outcome(r),
+            (Outcome{5, "Runtime error 005 at 0001:0002.\r\n", ""}));
 }
 
 // Emptying by name must neither wait for a reader of a FIFO nor make a
