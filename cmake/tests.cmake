@@ -109,7 +109,7 @@ gtest_discover_tests(tovik_tests NO_PRETTY_VALUES
 # 23rd elsewhere: unoptimised, under a sanitizer, under qemu or under wine.
 tovik_core_library(tovik_core_memory_reads src/platform/memory.cc)
 add_executable(tovik_reads_tests src/textio/text_file_reads_test.cc
-  src/platform/memory_test.cc)
+  src/platform/memory_test.cc tests/memory_runs_test.cc)
 target_link_libraries(tovik_reads_tests PRIVATE tovik_core_memory_reads
                       GTest::gtest_main)
 if(CMAKE_CROSSCOMPILING_EMULATOR OR WIN32 OR CMAKE_BUILD_TYPE STREQUAL Debug)

@@ -88,6 +88,25 @@ done < <(x86_64-w64-mingw32-g++-posix -xc++ -E -v - </dev/null 2>&1 |
 clang-tidy -p build/windows --quiet "${mingw_args[@]}" \
   "${windows_sources[@]}" 2>/dev/null
 
+# The layer rule, for the tests beside each module too: a file of a layer
+# includes its own layer, the one below it and base/, and a test the test
+# helpers too.
+declare -A layer_below=([solver]=textio [textio]=platform [platform]=base
+  [base]=base)
+layer_faults=0
+while read -r file; do
+  layer=${file#src/}
+  layer=${layer%%/*}
+  allowed="$layer|${layer_below[$layer]}|base"
+  [[ $file == *_test.cc ]] && allowed+="|testing"
+  if grep -n '^#include "' "$file" | grep -vE "^[0-9]+:#include \"($allowed)/"; then
+    echo "lint: $file includes past the layer below its own" >&2
+    layer_faults=1
+  fi
+done < <(git ls-files 'src/base/*' 'src/platform/*' 'src/textio/*' \
+  'src/solver/*')
+((layer_faults == 0)) || exit 1
+
 # Every shell script: each tracked file whose first line runs a shell, and
 # the wine wrapper that CMake writes from its template.
 mapfile -t scripts < <(git ls-files | while read -r file; do
