@@ -177,6 +177,25 @@ TEST_F(StopTest, GuardKeepsNamesOfUpToTheLongestLength) {
       },
       ::testing::ExitedWithCode(101), "");
   EXPECT_EQ(tovik_testing::read_file(kept), "10");
+#ifndef _WIN32
+  // No byte of the name kept before stays either: with "kept" kept
+  // relative to the folder, a file "\x01ept" is left alone too. (Windows
+  // takes no control byte in a name.)
+  const std::string one_byte_changed = folder +
+                                       "\x01"
+                                       "ept";
+  std::ofstream(one_byte_changed, std::ios::binary) << "10";
+  EXPECT_EXIT(
+      {
+        if (chdir(folder.c_str()) != 0) _exit(1);
+        guard_output(kRefusedHandle, "kept");
+        guard_output(kRefusedHandle, longer.c_str());
+        fatal_stop(101, kPlaceCloseOutput);
+      },
+      ::testing::ExitedWithCode(101), "");
+  EXPECT_EQ(tovik_testing::read_file(one_byte_changed), "10");
+  std::filesystem::remove(one_byte_changed);
+#endif
   // A shorter name after a longer one is kept whole, and only it.
   const std::string longest =
       folder + std::string(kLongestName - folder.size(), 'z');
