@@ -21,9 +21,9 @@
 #   tools/install_packages.sh --check-docs
 #                                      checks that doc/building.md lists
 #                                      the same
-#   tools/install_packages.sh --list program|windows|arm64|ci
+#   tools/install_packages.sh --list [GROUP]
 #                                      prints what that command installs
-#   tools/install_packages.sh --installed GROUP
+#   tools/install_packages.sh --installed [GROUP]
 #                                      installs nothing, and exits 0 when
 #                                      every package of that command is
 #                                      installed, 1 when one is missing
@@ -62,28 +62,12 @@ if [[ ${1:-} == --check-docs ]]; then
   done
   exit "$status"
 fi
-if [[ ${1:-} == --list && ${2:-} == program ]]; then
-  printf '%s\n' "${program[@]}"
-  exit 0
-fi
-if [[ ${1:-} == --list && ${2:-} == windows ]]; then
-  printf '%s\n' "${program[@]}" "${windows_adds[@]}"
-  exit 0
-fi
-if [[ ${1:-} == --list && ${2:-} == arm64 ]]; then
-  printf '%s\n' "${program[@]}" "${arm64_adds[@]}"
-  exit 0
-fi
-if [[ ${1:-} == --list && ${2:-} == ci ]]; then
-  printf '%s\n' "${program[@]}" "${tests_add[@]}" "${ci_adds[@]}"
-  exit 0
-fi
-
-installed_only=0
-if [[ ${1:-} == --installed ]]; then
-  installed_only=1
-  shift
-fi
+# One group of packages for every command: what it installs, what --list
+# prints and what --installed looks for.
+mode=install
+case ${1:-} in
+  --list | --installed) mode=${1#--} && shift ;;
+esac
 packages=("${program[@]}")
 case ${1:-} in
   program) ;;
@@ -93,11 +77,15 @@ case ${1:-} in
   ci) packages+=("${tests_add[@]}" "${ci_adds[@]}") ;;
   bench) packages+=(valgrind) ;;
   *)
-    echo "usage: $0 [--installed] [program | windows | arm64 | ci |" \
-      "bench] | --check-docs | --list program|windows|arm64|ci" >&2
+    echo "usage: $0 [--list | --installed] [program | windows | arm64 |" \
+      "ci | bench] | --check-docs" >&2
     exit 2
     ;;
 esac
+if [[ $mode == list ]]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -105,7 +93,7 @@ for package in "${packages[@]}"; do
     grep -q 'install ok installed' || missing+=("$package")
 done
 ((${#missing[@]} > 0)) || exit 0
-((installed_only == 0)) || exit 1
+[[ $mode == install ]] || exit 1
 
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
