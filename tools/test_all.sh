@@ -21,14 +21,9 @@ if ((${#presets[@]} == 0)); then
   presets=(release musl debug asan aarch64 arm64-musl s390x i686 windows)
 fi
 
-
-# Gives "N run, M skipped" for the last test run of the build folder $1:
-# ctest's tests, and the GoogleTest cases among them that skipped.
+# Gives "N run, M skipped" for the last test run of the build folder $1.
 test_counts() {
-  local log=$1/Testing/Temporary/LastTest.log run skipped
-  run=$(grep -c -E '^Test (Passed|Failed)' "$log")
-  skipped=$(grep -c '^\[  SKIPPED \] [^ ]* (' "$log")
-  echo "$run run, $skipped skipped"
+  tools/skipped_tests.sh --count "$1"
 }
 
 temporary=$(mktemp -d "${TMPDIR:-/tmp}/tovik_tests.XXXXXX")
