@@ -18,7 +18,9 @@ constexpr uint8_t kCtrlZ = 0x1A;
 constexpr uint8_t kCr = 0x0D;
 constexpr uint8_t kLf = 0x0A;
 constexpr uint8_t kBlank = 0x20;
-constexpr int kMaxShortDigits = 9;
+// The most digits that the long digit line's reader takes: nine cannot
+// overflow 32 bits.
+constexpr int kMaxLongLineDigits = 9;
 constexpr int kMaxCutDigits = 4;
 static_assert(kMaxCutDigits + 1 <= kCarryRoom,
               "a cut line fits before a block");
@@ -125,7 +127,7 @@ bool read_long_digit_line(TextFile& f, int32_t* value) {
   const uint8_t* const p = f.buffer + f.position;
   int n = 0;
   uint32_t v = 0;
-  for (uint32_t d; n < kMaxShortDigits && (d = p[n] - uint32_t{'0'}) <= 9;
+  for (uint32_t d; n < kMaxLongLineDigits && (d = p[n] - uint32_t{'0'}) <= 9;
        ++n) {
     v = v * 10 + d;
   }
