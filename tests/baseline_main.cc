@@ -6,6 +6,6 @@
 #include "solver/solver.h"
 
 int main() {
-  tovik::use_version(tovik::Version::kBaseline);
+  tovik::use_version_for_tests(tovik::ProductVersion::kBaseline);
   return tovik::run();
 }

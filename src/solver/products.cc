@@ -127,27 +127,36 @@ typedef uint16_t Halves __attribute__((vector_size(32)));
 #endif
 
 // The version the products run, chosen at the first product unless a test
-// chose. The choice is a plain flag, tested at each product: it needs
-// nothing from the loader, so it works in a static binary on any C
-// library, and unlike a pointer to the chosen kernels it puts no table of
-// pointers in writable data, only these two bytes of .bss. The lists of
-// kernels are constants, which each call folds into a direct call.
-bool g_chosen = false;
-Version g_version = Version::kBaseline;
+// chose: one byte, with a value of its own for "not chosen yet", tested at
+// each product. It needs nothing from the loader, so it works in a static
+// binary on any C library, and unlike a pointer to the chosen kernels it
+// puts no table of pointers in writable data, only this byte of .bss. The
+// lists of kernels are constants, which each call folds into a direct call.
+enum class Choice : uint8_t {
+  kNotYet,  // zero, so that the byte lies in .bss
+#define TOVIK_PRODUCT_VERSION(enumerator, space, name, runs) enumerator,
+#include "solver/product_versions.def"
+#undef TOVIK_PRODUCT_VERSION
+};
+Choice g_choice = Choice::kNotYet;
 
-void choose(Version version) {
-  g_version = version;
-  g_chosen = true;
+void choose(ProductVersion version) {
+  g_choice = static_cast<Choice>(static_cast<uint8_t>(version) + 1);
 }
+#define TOVIK_PRODUCT_VERSION(enumerator, space, name, runs) \
+  static_assert(static_cast<uint8_t>(Choice::enumerator) ==  \
+                static_cast<uint8_t>(ProductVersion::enumerator) + 1);
+#include "solver/product_versions.def"
+#undef TOVIK_PRODUCT_VERSION
 
 // Runs `call` on the kernels of the chosen version: a test of the choice
 // for each row of the list, the baseline's last, which stands.
 template <typename Call>
 [[gnu::always_inline]] inline auto with_kernels(Call call) {
-  if (!g_chosen) choose(best_version());
+  if (g_choice == Choice::kNotYet) choose(best_version());
 #define TOVIK_PRODUCT_VERSION(enumerator, space, name, runs) \
-  if (Version::enumerator == Version::kBaseline ||           \
-      g_version == Version::enumerator) {                    \
+  if (Choice::enumerator == Choice::kBaseline ||             \
+      g_choice == Choice::enumerator) {                      \
     return call(space::kKernels);                            \
   }
 #include "solver/product_versions.def"
@@ -156,16 +165,16 @@ template <typename Call>
 
 }  // namespace
 
-Version best_version() {
+ProductVersion best_version() {
   const Processor processor = read_processor();
 #define TOVIK_PRODUCT_VERSION(enumerator, space, name, runs) \
-  if (runs(processor)) return Version::enumerator;
+  if (runs(processor)) return ProductVersion::enumerator;
 #include "solver/product_versions.def"
 #undef TOVIK_PRODUCT_VERSION
-  return Version::kBaseline;
+  return ProductVersion::kBaseline;
 }
 
-void use_version(Version version) { choose(version); }
+void use_version_for_tests(ProductVersion version) { choose(version); }
 
 void multiply(uint32_t* a, const uint32_t* b, int32_t degree) {
   with_kernels([&](const Kernels& k) { k.multiply(a, b, degree); });

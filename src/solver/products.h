@@ -53,7 +53,7 @@ uint32_t top_coefficient(const uint32_t* a, const uint32_t* b, int32_t degree);
 // The versions the products are built in, one for each row of
 // solver/product_versions.def: on x86 AVX2 and the baseline, elsewhere the
 // baseline alone, which every processor of the target runs.
-enum class Version : uint8_t {
+enum class ProductVersion : uint8_t {
 #define TOVIK_PRODUCT_VERSION(enumerator, space, name, runs) enumerator,
 #include "solver/product_versions.def"
 #undef TOVIK_PRODUCT_VERSION
@@ -61,13 +61,13 @@ enum class Version : uint8_t {
 
 // The best version that this processor runs, which every product runs from
 // the first one on. Asks the processor each time; never fails.
-Version best_version();
+ProductVersion best_version();
 
 // Test-only: makes every later product run `version`, so that the tests
 // run each version on a processor that would always pick the best one.
 // The program never calls it.
 // REQUIRES: this processor runs `version`.
-void use_version(Version version);
+void use_version_for_tests(ProductVersion version);
 
 }  // namespace tovik
 

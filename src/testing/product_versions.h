@@ -16,19 +16,19 @@
 
 namespace tovik_testing {
 
-using tovik::Version;
+using tovik::ProductVersion;
 
 // A version, its name in the names of the tests, and whether a processor
 // runs it.
 struct VersionUnderTest {
-  Version version;
+  ProductVersion version;
   const char* name;
   bool (*runs)(const tovik::Processor&);
 };
 
 inline constexpr VersionUnderTest kProductVersions[] = {
 #define TOVIK_PRODUCT_VERSION(enumerator, space, name, runs) \
-  {Version::enumerator, #name, tovik::runs},
+  {ProductVersion::enumerator, #name, tovik::runs},
 #include "solver/product_versions.def"
 #undef TOVIK_PRODUCT_VERSION
 };
@@ -39,9 +39,9 @@ class EachProductVersion : public ::testing::TestWithParam<VersionUnderTest> {
     if (!GetParam().runs(tovik::read_processor())) {
       GTEST_SKIP() << "this processor does not run " << GetParam().name;
     }
-    tovik::use_version(GetParam().version);
+    tovik::use_version_for_tests(GetParam().version);
   }
-  void TearDown() override { tovik::use_version(tovik::best_version()); }
+  void TearDown() override { tovik::use_version_for_tests(tovik::best_version()); }
 };
 
 // The name of a version in the names of the tests.
