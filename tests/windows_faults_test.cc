@@ -15,12 +15,14 @@
 
 #include "testing/child.h"
 #include "testing/outcome.h"
+#include "testing/report.h"
 #include "testing/scratch.h"
 
 namespace {
 
 using tovik_testing::Outcome;
 using tovik_testing::outcome;
+using tovik_testing::report;
 using tovik_testing::RunResult;
 using tovik_testing::Scratch;
 
@@ -86,21 +88,18 @@ TEST(WindowsFaults, EveryCallOfARunFailsCleanly) {
   const struct {
     const char* error;
     int status;
-    const char* code;  // as the report shows it
   } errors[] = {
-      {"31", 162, "162"},   // ERROR_GEN_FAILURE
-      {"112", 101, "101"},  // ERROR_DISK_FULL
-      {"5", 5, "005"},      // ERROR_ACCESS_DENIED
+      {"31", 162},   // ERROR_GEN_FAILURE
+      {"112", 101},  // ERROR_DISK_FULL
+      {"5", 5},      // ERROR_ACCESS_DENIED
   };
   for (int i = 0; i < 6; ++i) {
     for (const auto& error : errors) {
       const FaultRun r = run_fault({std::to_string(i + 1), error.error});
       SCOPED_TRACE(std::string(calls[i].call) + " fails with " + error.error);
-      const std::string report = std::string("Runtime error ") + error.code +
-                                 " at " + calls[i].place + ".\r\n";
       EXPECT_EQ(
           outcome(r.run),
-          (Outcome{error.status, report,
+          (Outcome{error.status, report(error.status, calls[i].place),
                    i == 0 ? std::nullopt : std::optional<std::string>("")}));
     }
   }

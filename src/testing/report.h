@@ -1,6 +1,9 @@
 // Test helper: the fatal report that a code and a place should give,
 // spelled out here apart from the program's own formatting and its table of
-// places. The place comes as users read it, "SSSS:OOOO".
+// places. The place comes as users read it, "SSSS:OOOO". Only the fault
+// sweeps use it, whose rows are every call of a run times each failure,
+// too many to spell out one by one; every other test writes its report as
+// a literal, as a user reads it.
 
 #ifndef TOVIK_TESTING_REPORT_H_
 #define TOVIK_TESTING_REPORT_H_
