@@ -39,7 +39,7 @@ tests_add=(libgtest-dev valgrind groff-base file dpkg-dev lintian
   qemu-user-static googletest g++-mingw-w64-x86-64-posix wine wine64
   fuse3 libfuse3-dev python3-cram strace)
 ci_adds=(git clang libclang-rt-dev llvm clang-format clang-tidy iwyu
-  mmdebstrap shellcheck)
+  mmdebstrap shellcheck python3)
 
 if [[ ${1:-} == --check-docs ]]; then
   docs_list() {

@@ -15,8 +15,8 @@ cd "$(dirname "$0")/.."
 # The commands that the checks run, each with the Debian package that has
 # it: tools/install_packages.sh ci installs them all.
 missing=()
-for command_and_package in clang-format:clang-format clang-tidy:clang-tidy \
-  iwyu_tool:iwyu shellcheck:shellcheck clang++:clang \
+for command_and_package in python3:python3 clang-format:clang-format \
+  clang-tidy:clang-tidy iwyu_tool:iwyu shellcheck:shellcheck clang++:clang \
   x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix; do
   command -v "${command_and_package%%:*}" >/dev/null ||
     missing+=("${command_and_package%%:*} (from Debian's ${command_and_package##*:})")
@@ -45,6 +45,13 @@ mapfile -t sources < <(printf '%s\n' "${all_sources[@]}" |
     -e tests/baseline_main.cc)
 
 clang-format --dry-run --Werror "${all_sources[@]}" "${headers[@]}"
+
+# The presets are written from tools/presets.py's table.
+if ! python3 tools/presets.py | cmp -s - CMakePresets.json; then
+  echo "lint: CMakePresets.json is not what tools/presets.py writes:" \
+    "tools/presets.py > CMakePresets.json" >&2
+  exit 1
+fi
 
 cmake --preset fuzz >/dev/null
 printf '%s\n' "${sources[@]}" |
