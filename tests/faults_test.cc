@@ -100,7 +100,7 @@ TEST(RealFaults, FilesThatAreFolders) {
 // A Unix socket can be named but not opened (ENXIO): the device-level
 // failure of a missing device.
 TEST(RealFaults, InputThatIsASocket) {
-  if (kWindowsBinary) GTEST_SKIP() << "wine cannot open a Unix socket's name";
+  SKIP_FOR_THE_WINDOWS_BINARY("wine cannot open a Unix socket's name");
   const Scratch scratch;
   const std::string name = scratch.path("tovik.in");
   sockaddr_un address = {};
@@ -134,10 +134,9 @@ TEST(RealFaults, MissingPaths) {
                      kWindowsBinary ? "Runtime error 267 at 0001:0001.\r\n"
                                     : "Runtime error 003 at 0001:0001.\r\n",
                      std::nullopt}));
-  if (kWindowsBinary) {
-    GTEST_SKIP() << "wine starts a program whose folder is gone in a folder "
-                    "of its own choosing";
-  }
+  SKIP_FOR_THE_WINDOWS_BINARY(
+      "wine starts a program whose folder is gone in a folder "
+      "of its own choosing");
 
   // The current folder is removed before the program starts.
   RunOptions gone;
@@ -152,9 +151,8 @@ TEST(RealFaults, MissingPaths) {
 }
 
 TEST(RealFaults, TooManyOpenFiles) {
-  if (kWindowsBinary) {
-    GTEST_SKIP() << "wine cannot start within a limit of four open files";
-  }
+  SKIP_FOR_THE_WINDOWS_BINARY(
+      "wine cannot start within a limit of four open files");
   // Standard input, output and error take three of the four numbers, and
   // "tovik.out" the last one.
   RunOptions options;
@@ -169,9 +167,8 @@ TEST(RealFaults, TooManyOpenFiles) {
 // EINVAL, since no number from 3 up is allowed: the report gives the
 // move's own error, whatever the reopening of the closed stream leaves.
 TEST(RealFaults, AFailedMoveAboveTheStreamsReportsItsOwnError) {
-  if (kWindowsBinary) {
-    GTEST_SKIP() << "wine cannot start within a limit of three open files";
-  }
+  SKIP_FOR_THE_WINDOWS_BINARY(
+      "wine cannot start within a limit of three open files");
 #ifdef TOVIK_EMULATOR
   GTEST_SKIP() << "the emulator's own files take the closed numbers first";
 #endif
@@ -294,9 +291,8 @@ const char* no_user_nobody() {
 
 TEST(RealFaults, AccessDenied) {
   if (const char* why = no_user_nobody()) GTEST_SKIP() << why;
-  if (kWindowsBinary) {
-    GTEST_SKIP() << "wine runs only in a wine prefix of the user's own";
-  }
+  SKIP_FOR_THE_WINDOWS_BINARY(
+      "wine runs only in a wine prefix of the user's own");
 
   RunOptions read_only_output;
   read_only_output.prepare = [](const Scratch& s) {
@@ -374,10 +370,9 @@ bool hide_devices(const Scratch&) { return false; }
 
 TEST(RealFaults, ReadOnlyFileSystem) {
   if (const char* why = no_private_mounts()) GTEST_SKIP() << why;
-  if (kWindowsBinary) {
-    GTEST_SKIP() << "the wine server opens the files, outside the child's "
-                    "mount namespace";
-  }
+  SKIP_FOR_THE_WINDOWS_BINARY(
+      "the wine server opens the files, outside the child's "
+      "mount namespace");
   RunOptions options;
   options.prepare = mount_read_only;
   const RunResult r = run_in(nullptr, options);
@@ -391,7 +386,7 @@ TEST(RealFaults, ReadOnlyFileSystem) {
 // land in the file.
 TEST(RealFaults, ReportNeverLandsInTheOutput) {
   if (const char* why = no_private_mounts()) GTEST_SKIP() << why;
-  if (kWindowsBinary) GTEST_SKIP() << "wine cannot start without /dev";
+  SKIP_FOR_THE_WINDOWS_BINARY("wine cannot start without /dev");
   RunOptions options;
   options.close_stdout = true;
   options.prepare = hide_devices;
@@ -479,9 +474,8 @@ TEST(RealFaults, FailedCreationTouchesNoOtherFile) {
 // user's own is replaced.
 TEST(RealFaults, WriteOnlyOutputIsReplaced) {
   if (const char* why = no_user_nobody()) GTEST_SKIP() << why;
-  if (kWindowsBinary) {
-    GTEST_SKIP() << "wine runs only in a wine prefix of the user's own";
-  }
+  SKIP_FOR_THE_WINDOWS_BINARY(
+      "wine runs only in a wine prefix of the user's own");
   RunOptions options;
   options.prepare = [](const Scratch& s) {
     const std::string out = s.path("tovik.out");
@@ -537,7 +531,7 @@ TEST(RealFaults, NoFileTakesAClosedStreamsNumber) {
 // number, and after the answer's write was cut short by a file-size limit,
 // where the file is emptied before its close and the stop comes after.
 TEST(RealFaults, AFileThatTookTheOutputsNameIsLeftAlone) {
-  if (kWindowsBinary) GTEST_SKIP() << "Windows has no FIFOs";
+  SKIP_FOR_THE_WINDOWS_BINARY("Windows has no FIFOs");
   const struct {
     const char* what;
     std::string input;
@@ -580,7 +574,7 @@ TEST(RealFaults, AFileThatTookTheOutputsNameIsLeftAlone) {
 // empties it: truncating through the handle fails, and emptying by name
 // must not wait for a reader that never comes.
 TEST(RealFaults, EmptyingAFifoWithoutAReaderDoesNotWait) {
-  if (kWindowsBinary) GTEST_SKIP() << "Windows has no FIFOs";
+  SKIP_FOR_THE_WINDOWS_BINARY("Windows has no FIFOs");
   Scratch scratch;
   ASSERT_EQ(mkfifo(scratch.path("tovik.out").c_str(), 0600), 0);
   const int reader =

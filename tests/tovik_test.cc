@@ -221,11 +221,10 @@ TEST(Tovik, ClosedStandardOutputKeepsTheReportOutOfTheFile) {
 }
 
 TEST(Tovik, ClosedStandardStreamsAreFilledFirst) {
-  if (tovik_testing::kWindowsBinary) {
-    GTEST_SKIP() << "wine itself fails when it starts with standard input "
-                    "and output closed: its link to the wine server takes "
-                    "their numbers";
-  }
+  SKIP_FOR_THE_WINDOWS_BINARY(
+      "wine itself fails when it starts with standard input "
+      "and output closed: its link to the wine server takes "
+      "their numbers");
   tovik_testing::RunOptions options;
   options.close_stdin = true;
   options.close_stdout = true;
@@ -331,9 +330,7 @@ TEST(Tovik, ReadsNoMoreThanItsBlocks) {
 }
 
 TEST(Tovik, CreatesTheOutputWithTheUmask) {
-  if (tovik_testing::kWindowsBinary) {
-    GTEST_SKIP() << "a Windows program sets no permission bits";
-  }
+  SKIP_FOR_THE_WINDOWS_BINARY("a Windows program sets no permission bits");
   const struct {
     mode_t umask;
     unsigned mode;
@@ -422,11 +419,10 @@ TEST(Tovik, InterruptWhileTheReportWaitsIsHeldBack) {
 }
 
 TEST(Tovik, IgnoredInterruptStaysIgnored) {
-  if (tovik_testing::kWindowsBinary) {
-    GTEST_SKIP() << "a Windows program ignores Ctrl+C when its parent starts "
-                    "it in a new process group, which a test under wine "
-                    "cannot ask for";
-  }
+  SKIP_FOR_THE_WINDOWS_BINARY(
+      "a Windows program ignores Ctrl+C when its parent starts "
+      "it in a new process group, which a test under wine "
+      "cannot ask for");
   Scratch scratch;
   ASSERT_EQ(mkfifo(scratch.path("tovik.in").c_str(), 0600), 0);
   tovik_testing::RunOptions options;
@@ -453,9 +449,8 @@ TEST(Tovik, IgnoredInterruptStaysIgnored) {
 // the signal mask and never replaces it: started with SIGINT blocked and
 // pending, the run ends with 0 and the answer.
 TEST(Tovik, BlockedInterruptStaysBlocked) {
-  if (tovik_testing::kWindowsBinary) {
-    GTEST_SKIP() << "a Windows program has no signal mask to inherit";
-  }
+  SKIP_FOR_THE_WINDOWS_BINARY(
+      "a Windows program has no signal mask to inherit");
   const RunResult r =
       run_tovik(lines({"4", "17", "6", "1", "2", "3", "4", "5", "6"}),
                 {.interrupt_pending = true});

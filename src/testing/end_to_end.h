@@ -52,6 +52,11 @@ inline constexpr bool kWindowsBinary = true;
 inline constexpr bool kWindowsBinary = false;
 #endif
 
+// Skips the test, saying `why`, when the binary under test is the Windows
+// one, which cannot take it.
+#define SKIP_FOR_THE_WINDOWS_BINARY(why) \
+  if (tovik_testing::kWindowsBinary) GTEST_SKIP() << (why)
+
 struct RunOptions {
   bool close_stdin = false;
   bool close_stdout = false;
