@@ -48,8 +48,9 @@ inline std::string shown(const std::string& bytes) {
   return text + "\"";
 }
 
-// How GoogleTest prints an Outcome.
-inline void PrintTo(const Outcome& o, std::ostream* os) {
+// How GoogleTest prints an Outcome: it looks the function up by this name.
+inline void PrintTo(const Outcome& o,  // NOLINT(readability-identifier-naming)
+                    std::ostream* os) {
   *os << "{status " << o.status << ", report " << shown(o.report)
       << ", tovik.out " << (o.out ? shown(*o.out) : "absent") << "}";
 }
