@@ -199,6 +199,8 @@ endif()
 if(CMAKE_HOST_SYSTEM_NAME STREQUAL Linux AND NOT CMAKE_CROSSCOMPILING)
   tovik_script_test(tovik_install_packages install_packages_test.sh
     ${CMAKE_SOURCE_DIR}/tools)
+  # The mutation check's generator of slips, against its fixture.
+  tovik_script_test(tovik_mutants mutants_test.sh ${CMAKE_SOURCE_DIR})
 endif()
 
 # Every place and code that a report can give is met by a whole-program

@@ -26,7 +26,10 @@ if ((${#missing[@]} > 0)); then
   exit 1
 fi
 
-mapfile -t all_sources < <(git ls-files 'src/*.cc' 'tests/*.cc' 'fuzz/*.cc' 'bench/*.cc')
+# The mutation check's fixture is no code of the project's, but a text
+# that its test reads.
+mapfile -t all_sources < <(git ls-files 'src/*.cc' 'tests/*.cc' 'fuzz/*.cc' \
+  'bench/*.cc' ':!tests/mutants/*')
 mapfile -t headers < <(git ls-files 'src/*.h' 'src/*.inc')
 mapfile -t windows_sources < <(git ls-files 'src/platform/windows*.cc' \
   tests/windows_fault_main.cc)

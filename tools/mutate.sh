@@ -11,17 +11,18 @@
 #   statement a statement dropped
 #   swap      the two arguments of a call swapped
 #
-# Comments, #include lines, static_assert and the test-only code are left
-# alone. Each mutant builds in a copy of the tree of its own worker and
-# meets, in turn, until one fails: the quick tests of the debug build (the
-# unit tests, the fault sweep, the reader's enumeration and the examples),
-# every test of the debug build, the checks of the musl binary's speed and
-# size (its instruction budgets, its one page of data, its baseline
-# functions), and the unit tests of the asan build, which catch a slip
-# that reaches past an array. A mutant of the Windows module meets every
-# test of the windows build under wine instead. A mutant that does not
-# build, or that runs past the time limit, counts as caught. Runs on demand, not in CI: doc/testing.md
-# says how to read the survivors.
+# tools/mutants.pl makes them. Comments, #include lines, static_assert and
+# the test-only code are left alone. Each mutant builds in a copy of the
+# tree of its own worker and meets, in turn, until one fails: the quick
+# tests of the debug build (the unit tests, the fault sweep, the reader's
+# enumeration and the examples), every test of the debug build, the checks
+# of the musl binary's speed and size (its instruction budgets, its one
+# page of data, its baseline functions) and its system calls under strace,
+# and the unit tests of the asan build, which catch a slip that reaches
+# past an array. A mutant of the Windows module meets every test of the
+# windows build under wine instead. A mutant that does not build, or that
+# runs past the time limit, counts as caught. Runs on demand, not in CI:
+# doc/testing.md says how to read the survivors.
 #
 #   tools/mutate.sh [--jobs N] [--timeout SECONDS] [--list] [FILE...]
 #
@@ -64,87 +65,7 @@ fi
 out=build/mutants
 mkdir -p "$out"
 
-# Prints one mutant a line: FILE, LINE, KIND, the line as it is and the
-# line as the mutant has it, separated by tabs. Perl is part of every
-# Debian system.
-list_mutants() {
-  perl -e '
-    use strict;
-    use warnings;
-    my @kinds = (
-      # [kind, pattern, replacement as a function of the match]
-      ["compare", qr/(?<![<>=!&|+\-*\/%^])(<=|>=|==|!=|<|>)(?![<>=])/,
-       sub { my %f = ("<" => ">=", ">=" => "<", ">" => "<=", "<=" => ">",
-                      "==" => "!=", "!=" => "==");
-             return $f{$_[0]}; }],
-      ["compare", qr/(?<![<>=!&|+\-*\/%^])(<=|>=|<|>)(?![<>=])/,
-       sub { my %f = ("<" => "<=", "<=" => "<", ">" => ">=", ">=" => ">");
-             return $f{$_[0]}; }],
-      ["constant", qr/(?<![\w.])(\d+)(?![\w.])/, sub { $_[0] + 1 }],
-      ["constant", qr/(?<![\w.])([1-9]\d*)(?![\w.])/, sub { $_[0] - 1 }],
-      ["logic", qr/(&&|\|\|)/, sub { $_[0] eq "&&" ? "||" : "&&" }],
-    );
-    for my $file (@ARGV) {
-      open(my $in, "<", $file) or die "$file: $!";
-      my @lines = <$in>;
-      close($in);
-      my $in_comment = 0;
-      for my $n (0 .. $#lines) {
-        my $line = $lines[$n];
-        chomp $line;
-        if ($in_comment) {
-          $in_comment = 0 if $line =~ /\*\//;
-          next;
-        }
-        if ($line =~ /^\s*\/\*/) { $in_comment = 1 unless $line =~ /\*\//; next; }
-        next if $line =~ /^\s*(\/\/|#|static_assert|$)/;
-        next if $line =~ /template\s*</ || $line =~ /\boperator\b/;
-        # The code of the line without its comment and its strings, where
-        # the slips are made; the rest stays as it is.
-        my $code = $line;
-        $code =~ s{//.*$}{};
-        next if $code =~ /"/ || $code =~ /^\s*$/;
-        my @found;
-        for my $kind (@kinds) {
-          my ($name, $pattern, $replace) = @$kind;
-          while ($code =~ /$pattern/g) {
-            my ($start, $end) = ($-[1], $+[1]);
-            my $text = substr($code, $start, $end - $start);
-            # Angle brackets of a template or an include are no comparison.
-            next if $name eq "compare" && $code =~ /\w<\w[\w:]*>/;
-            next if $name eq "compare" && ($text eq "<" || $text eq ">") &&
-                    $code =~ /(static_cast|reinterpret_cast|std::\w+)\s*</;
-            my $mutated = $line;
-            substr($mutated, $start, $end - $start) = $replace->($text);
-            push @found, [$name, $mutated];
-          }
-        }
-        if ($code =~ /^(\s*)(if|while) \((.*)\)( \{| return.*;|.*;)?$/ &&
-            $3 !~ /^\s*$/) {
-          (my $mutated = $line) =~ s/\b(if|while) \(.*\)( \{| return| [^ ])/$1 (true)$2/;
-          push @found, ["condition", $mutated] if $mutated ne $line;
-        }
-        if ($code =~ /^\s*[^{}\s].*;\s*$/ && $code !~ /^\s*(return|case|default|break|continue)\b/ &&
-            $code !~ /^\s*(const|constexpr|static|int|uint|bool|char|auto|Handle|Place|TextFile|SolverState|inline)\b/ &&
-            $code !~ /^\s*(namespace|using|enum|struct|\}|extern)/) {
-          push @found, ["statement", "// (dropped) " . $line];
-        }
-        while ($code =~ /\b(\w+)\((\w[\w.\->\[\]]*), (\w[\w.\->\[\]]*)\)/g) {
-          my ($name, $first, $second) = ($1, $2, $3);
-          next if $first eq $second;
-          my $call = "$name($first, $second)";
-          (my $mutated = $line) =~ s/\Q$call\E/$name($second, $first)/;
-          push @found, ["swap", $mutated];
-        }
-        for my $m (@found) {
-          next if $m->[1] eq $line;
-          print join("\t", $file, $n + 1, $m->[0], $line, $m->[1]), "\n";
-        }
-      }
-    }' "$@"
-}
-
-list_mutants "${files[@]}" >"$out/mutants.tsv"
+tools/mutants.pl "${files[@]}" >"$out/mutants.tsv"
 total=$(wc -l <"$out/mutants.tsv")
 if ((list_only)); then
   cat "$out/mutants.tsv"
@@ -183,9 +104,9 @@ tests_pass() {
         ../../examples/run.sh ./tovik >/dev/null 2>&1' &&
       timeout "$timeout" ctest -j 2 >/dev/null 2>&1) &&
     timeout "$timeout" cmake --build --preset musl -j 2 --target tovik \
-      tovik_baseline make_input >/dev/null 2>&1 &&
+      tovik_baseline make_input tovik_syscall_tests >/dev/null 2>&1 &&
     timeout "$timeout" ctest --test-dir build/musl -R \
-      'tovik_instructions|tovik_data_fits_one_page|tovik_baseline_instructions' \
+      'tovik_instructions|tovik_data_fits_one_page|tovik_baseline_instructions|SystemCalls' \
       >/dev/null 2>&1 &&
     timeout "$timeout" cmake --build --preset asan -j 2 --target tovik_tests \
       >/dev/null 2>&1 &&
@@ -201,7 +122,9 @@ run_mutant() {
   local tree=$out/tree$worker verdict=caught
   perl -i -pe "if (\$. == $lineno) { \$_ = \$ENV{MUTATED} . \"\\n\" }" \
     "$tree/$file" 2>/dev/null
-  if (tests_pass "$tree" "$file"); then
+  # The tests read nothing: the list of mutants on standard input is the
+  # loop's, which a test that reads its input would take.
+  if (tests_pass "$tree" "$file" </dev/null); then
     verdict=survived
   fi
   cp "$file" "$tree/$file"

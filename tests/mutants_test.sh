@@ -1,0 +1,9 @@
+#!/bin/sh
+# Checks the mutant generator of the mutation check (tools/mutants.pl)
+# against its fixture: the slips that each line must give, and the lines
+# (comments, #include, static_assert, templates, operators, strings) that
+# it must leave alone.
+#   tests/mutants_test.sh SOURCE_DIR
+set -eu
+cd "$1"
+perl tools/mutants.pl tests/mutants/fixture.cc | diff -u tests/mutants/fixture.expected -
