@@ -76,21 +76,21 @@ TEST(PlatformFaults, InterruptDuringAFatalStopIsHeldBack) {
 // empties the file.
 TEST(PlatformFaults, InterruptWhileTheStopEmptiesTheOutput) {
   Fault fault;
-  fault.interrupt_truncate = true;
+  fault.interrupt_empty = true;
   const tovik_testing::RunResult r = run_with_fault("x\r\n", fault);
   EXPECT_EQ(outcome(r),
             (Outcome{106, "Runtime error 106 at 0002:0001.\r\n", ""}));
 }
 
-// The answer's write stores only part of it, truncating through the handle
+// The answer's write stores only part of it, emptying through the handle
 // fails, and so does the first emptying by name, while the close succeeds:
 // the stop that follows must still empty the file by name, since the file
 // holds no whole answer.
 TEST(PlatformFaults, PartOfAnAnswerIsEmptiedByNameAtTheStop) {
   Fault fault = {.call = answer_write(), .event = Event::kShortWrite};
-  fault.truncate_error = EIO;
-  fault.truncate_by_name_error = EIO;
-  fault.truncate_by_name_failures = 1;
+  fault.empty_error = EIO;
+  fault.empty_by_name_error = EIO;
+  fault.empty_by_name_failures = 1;
   const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
   EXPECT_EQ(outcome(r),
             (Outcome{101, "Runtime error 101 at 0001:0004.\r\n", ""}));
@@ -134,7 +134,7 @@ TEST(PlatformFaults, InterruptBetweenAShortWriteAndTheStop) {
   const struct {
     const char* what;
     int interrupt_after_call;
-    int truncate_error;
+    int empty_error;
   } cases[] = {
       {"after the write", answer_write(), 0},
       {"after the close", output_close(), 0},
@@ -143,7 +143,7 @@ TEST(PlatformFaults, InterruptBetweenAShortWriteAndTheStop) {
   for (const auto& c : cases) {
     Fault fault = {.call = answer_write(), .event = Event::kShortWrite};
     fault.interrupt_after_call = c.interrupt_after_call;
-    fault.truncate_error = c.truncate_error;
+    fault.empty_error = c.empty_error;
     const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
     SCOPED_TRACE(c.what);
     EXPECT_EQ(outcome(r), (Outcome{255, "", ""}));
@@ -151,13 +151,13 @@ TEST(PlatformFaults, InterruptBetweenAShortWriteAndTheStop) {
 }
 
 // An interrupt once the whole answer is written, before the close, empties
-// the file: by name at once when truncating through the handle fails.
+// the file: by name at once when emptying through the handle fails.
 TEST(PlatformFaults, InterruptBeforeTheCloseEmptiesTheAnswer) {
   for (const int error : {EIO, EROFS, EACCES}) {
     for (const bool by_name_fails : {false, true}) {
       Fault fault = {.call = answer_write(), .event = Event::kInterrupt};
-      fault.truncate_error = error;
-      if (by_name_fails) fault.truncate_by_name_error = error;
+      fault.empty_error = error;
+      if (by_name_fails) fault.empty_by_name_error = error;
       const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
       SCOPED_TRACE("errno " + std::to_string(error) +
                    (by_name_fails ? ", by name too" : ""));

@@ -69,8 +69,8 @@ TEST(PlatformFaults, EveryCallOfARunFailsCleanly) {
         const Step& step = steps[i];
         Fault fault = failure(static_cast<int>(i + 1), error);
         if (then == SecondFault::kFailingEmpties) {
-          fault.truncate_error = EIO;
-          fault.truncate_by_name_error = EIO;
+          fault.empty_error = EIO;
+          fault.empty_by_name_error = EIO;
         }
         if (then == SecondFault::kFailingReport) fault.report_error = EIO;
         const tovik_testing::RunResult r = run_with_fault(input, fault);
@@ -113,8 +113,8 @@ TEST(PlatformFaults, InterruptedCallsAreRetried) {
 TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
   const struct {
     const char* what;
-    int truncate_error;
-    int truncate_failures;
+    int empty_error;
+    int empty_failures;
     int by_name_error;
     int by_name_failures;
     const char* out;
@@ -128,10 +128,10 @@ TEST(PlatformFaults, ShortWriteLeavesNothingBehind) {
   };
   for (const auto& c : cases) {
     Fault fault = {.call = answer_write(), .event = Event::kShortWrite};
-    fault.truncate_error = c.truncate_error;
-    fault.truncate_failures = c.truncate_failures;
-    fault.truncate_by_name_error = c.by_name_error;
-    fault.truncate_by_name_failures = c.by_name_failures;
+    fault.empty_error = c.empty_error;
+    fault.empty_failures = c.empty_failures;
+    fault.empty_by_name_error = c.by_name_error;
+    fault.empty_by_name_failures = c.by_name_failures;
     const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
     EXPECT_EQ(outcome(r),
               (Outcome{101, "Runtime error 101 at 0001:0004.\r\n", c.out}))
@@ -168,8 +168,8 @@ TEST(PlatformFaults, FailedCloseIsEmptiedByName) {
   // The output's close fails after the whole answer reached it. The empty
   // by name is interrupted once and made again.
   Fault fault = failure(output_close(), EIO);
-  fault.truncate_by_name_error = EINTR;
-  fault.truncate_by_name_failures = 1;
+  fault.empty_by_name_error = EINTR;
+  fault.empty_by_name_failures = 1;
   const tovik_testing::RunResult r = run_with_fault(example_input(), fault);
   EXPECT_EQ(outcome(r),
             (Outcome{162, "Runtime error 162 at 0001:0004.\r\n", ""}));
@@ -394,7 +394,7 @@ TEST(PlatformFaults, EmptyByNameNeverWaitsNorTakesATerminal) {
   Scratch scratch;
   scratch.write("tovik.out", "104\r\n");
   inject_fault({});
-  EXPECT_TRUE(platform_truncate_by_name(scratch.path("tovik.out").c_str()));
+  EXPECT_TRUE(platform_empty_by_name(scratch.path("tovik.out").c_str()));
   const int flags = empty_by_name_flags();
   EXPECT_NE(flags & O_NONBLOCK, 0) << "a FIFO without a reader would block";
   EXPECT_NE(flags & O_NOCTTY, 0) << "a terminal would become the process's";
@@ -408,16 +408,16 @@ TEST(FaultBuild, APlanWhoseEventNeverComesEndsWith77) {
   const int past_the_end = example_calls() + 1;
   Fault a_stop_first = failure(1, EACCES);
   a_stop_first.second_call = past_the_end;
-  Fault one_truncation_fails;
-  one_truncation_fails.truncate_error = EIO;
-  one_truncation_fails.truncate_failures = 1;
+  Fault one_empty_fails;
+  one_empty_fails.empty_error = EIO;
+  one_empty_fails.empty_failures = 1;
   Fault one_empty_by_name_fails;
-  one_empty_by_name_fails.truncate_by_name_error = EIO;
-  one_empty_by_name_fails.truncate_by_name_failures = 1;
+  one_empty_by_name_fails.empty_by_name_error = EIO;
+  one_empty_by_name_fails.empty_by_name_failures = 1;
   Fault a_first_report_write;
   a_first_report_write.report_first_write_bytes = 1;
   Fault an_interrupt_as_the_emptying_begins;
-  an_interrupt_as_the_emptying_begins.interrupt_truncate = true;
+  an_interrupt_as_the_emptying_begins.interrupt_empty = true;
   Fault an_interrupt_as_the_report_begins;
   an_interrupt_as_the_report_begins.interrupt_report = true;
   Fault an_interrupt_past_the_end;
@@ -435,7 +435,7 @@ TEST(FaultBuild, APlanWhoseEventNeverComesEndsWith77) {
        "104\r\n"},
       {"a second call after the stop", a_stop_first,
        "Runtime error 005 at 0001:0001.\r\n", std::nullopt},
-      {"one failed truncation", one_truncation_fails, "", "104\r\n"},
+      {"one failed empty through the handle", one_empty_fails, "", "104\r\n"},
       {"one failed empty by name", one_empty_by_name_fails, "", "104\r\n"},
       {"the report's first write", a_first_report_write, "", "104\r\n"},
       {"an interrupt as the emptying begins",

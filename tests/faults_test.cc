@@ -571,7 +571,7 @@ TEST(RealFaults, AFileThatTookTheOutputsNameIsLeftAlone) {
 }
 
 // "tovik.out" is a FIFO whose reader has gone by the time a fatal stop
-// empties it: truncating through the handle fails, and emptying by name
+// empties it: emptying through the handle fails, and emptying by name
 // must not wait for a reader that never comes.
 TEST(RealFaults, EmptyingAFifoWithoutAReaderDoesNotWait) {
   SKIP_FOR_THE_WINDOWS_BINARY("Windows has no FIFOs");

@@ -84,12 +84,12 @@ int platform_write(Handle handle, const uint8_t* buffer, int length,
 
 int platform_close(Handle) { return 0; }
 
-bool platform_truncate(Handle) {
+bool platform_empty(Handle) {
   g_output.size = 0;
   return true;
 }
 
-bool platform_truncate_by_name(const char*) {
+bool platform_empty_by_name(const char*) {
   g_output.size = 0;
   return true;
 }

@@ -33,12 +33,12 @@ int keep_it() {
 }
 
 int empty_it_through_the_handle() {
-  return platform_truncate(write_an_answer()) ? 0 : 1;
+  return platform_empty(write_an_answer()) ? 0 : 1;
 }
 
 int empty_it_by_name() {
   write_an_answer();
-  return platform_truncate_by_name("tovik.out") ? 0 : 1;
+  return platform_empty_by_name("tovik.out") ? 0 : 1;
 }
 
 int stop_with_3() { platform_exit(3); }

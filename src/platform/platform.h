@@ -48,15 +48,15 @@ int platform_write(Handle handle, const uint8_t* buffer, int length,
 // Releases `handle`, which is gone afterwards even when this fails.
 int platform_close(Handle handle);
 
-// Truncates the open file `handle` to nothing and gives whether it could.
+// Empties the open file `handle` and gives whether it could.
 // Used only on the way to a fatal stop or from the interrupt routine, and
 // safe there: it does only what a POSIX signal handler may do.
-bool platform_truncate(Handle handle);
+bool platform_empty(Handle handle);
 
-// Truncates the file `name`, whose handle is gone, to nothing, under the
-// same rules as platform_truncate(). A FIFO without a reader is left alone
+// Empties the file `name`, whose handle is gone, under the
+// same rules as platform_empty(). A FIFO without a reader is left alone
 // rather than waited for.
-bool platform_truncate_by_name(const char* name);
+bool platform_empty_by_name(const char* name);
 
 // Gives the handle of standard output in *handle, or false when the
 // process has none (a Windows program may be started without one).

@@ -156,7 +156,7 @@ int platform_close(Handle handle) {
   return 0;
 }
 
-bool platform_truncate(Handle handle) {
+bool platform_empty(Handle handle) {
   return retry_on_interrupt(
              [&] { return sys_truncate(static_cast<int>(handle)); }) == 0;
 }
@@ -166,7 +166,7 @@ bool platform_truncate(Handle handle) {
 // emptied once the open succeeds, whatever the close then says, since
 // nothing was written through that descriptor; it is closed at once, so
 // that it never stands in for a closed standard stream.
-bool platform_truncate_by_name(const char* name) {
+bool platform_empty_by_name(const char* name) {
   const int fd = retry_on_interrupt([&] {
     return sys_open_to_empty(
         name, O_WRONLY | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

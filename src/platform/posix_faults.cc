@@ -25,15 +25,15 @@ struct Met {
   bool second_call;           // and the second one
   bool report_write;          // a write to standard output was made
   bool interrupt_report;      // SIGINT came as the report began
-  bool interrupt_truncate;    // SIGINT came as a truncation began
+  bool interrupt_empty;       // SIGINT came as an empty began
   bool interrupt_after_call;  // SIGINT came after interrupt_after_call
 };
 
 Fault g_fault = {};
 Met g_met = {};
 int g_calls = 0;  // the counted calls so far
-int g_truncate_failures_left = 0;
-int g_truncate_by_name_failures_left = 0;
+int g_empty_failures_left = 0;
+int g_empty_by_name_failures_left = 0;
 int g_empty_by_name_fd = -1;  // open from an empty by name until closed
 int g_empty_by_name_flags = -1;
 
@@ -83,7 +83,7 @@ bool fails(int error, int& failures_left) {
   return true;
 }
 
-// Whether the planned failures of a truncation have all come: a count
+// Whether the planned failures of an empty have all come: a count
 // below INT_MAX is an event, and INT_MAX is a condition on every attempt.
 bool failures_met(int error, int failures, int failures_left) {
   return error == 0 || failures == INT_MAX || failures_left == 0;
@@ -107,8 +107,8 @@ void inject_fault(const Fault& fault) {
   g_fault = fault;
   g_met = {};
   g_calls = 0;
-  g_truncate_failures_left = fault.truncate_failures;
-  g_truncate_by_name_failures_left = fault.truncate_by_name_failures;
+  g_empty_failures_left = fault.empty_failures;
+  g_empty_by_name_failures_left = fault.empty_by_name_failures;
   g_empty_by_name_fd = -1;
   g_empty_by_name_flags = -1;
 }
@@ -117,13 +117,12 @@ bool plan_met() {
   const Fault& f = g_fault;
   const Met& m = g_met;
   return (f.call == 0 || m.call) && (f.second_call == 0 || m.second_call) &&
-         failures_met(f.truncate_error, f.truncate_failures,
-                      g_truncate_failures_left) &&
-         failures_met(f.truncate_by_name_error, f.truncate_by_name_failures,
-                      g_truncate_by_name_failures_left) &&
+         failures_met(f.empty_error, f.empty_failures, g_empty_failures_left) &&
+         failures_met(f.empty_by_name_error, f.empty_by_name_failures,
+                      g_empty_by_name_failures_left) &&
          (f.report_first_write_bytes < 0 || m.report_write) &&
          (!f.interrupt_report || m.interrupt_report) &&
-         (!f.interrupt_truncate || m.interrupt_truncate) &&
+         (!f.interrupt_empty || m.interrupt_empty) &&
          (f.interrupt_after_call == 0 || m.interrupt_after_call);
 }
 
@@ -139,7 +138,7 @@ int sys_open(const char* name, int flags, int mode) {
 
 int sys_open_to_empty(const char* name, int flags) {
   g_empty_by_name_flags = flags;
-  if (fails(g_fault.truncate_by_name_error, g_truncate_by_name_failures_left)) {
+  if (fails(g_fault.empty_by_name_error, g_empty_by_name_failures_left)) {
     return -1;
   }
   g_empty_by_name_fd = ::openat(AT_FDCWD, name, flags);
@@ -210,8 +209,8 @@ int sys_close(int fd) {
 }
 
 int sys_truncate(int fd) {
-  if (g_fault.interrupt_truncate) interrupt(g_met.interrupt_truncate);
-  if (fails(g_fault.truncate_error, g_truncate_failures_left)) return -1;
+  if (g_fault.interrupt_empty) interrupt(g_met.interrupt_empty);
+  if (fails(g_fault.empty_error, g_empty_failures_left)) return -1;
   return ::ftruncate(fd, 0);
 }
 

@@ -19,14 +19,14 @@ enum class Event {
 };
 
 // The plan's events (the struck call, the second one, each SIGINT, a
-// first write to standard output, and a number of failed truncations below
+// first write to standard output, and a number of failed empties below
 // INT_MAX) must all come before the process ends, or it ends with
 // kPlanUnmet; what strikes "every" call is a condition, which may find none.
 //
 // The calls are counted from 1 at inject_fault(): every open (of the run's
 // files, and of /dev/null for a closed standard stream), read, write (of
 // the run's files and of standard output) and close, and a call made again
-// after an interruption counts again. Truncating, by handle or by name,
+// after an interruption counts again. Emptying, through the handle or by name,
 // and moving a descriptor are not counted, nor is the close of what an
 // empty by name opened. A close that fails has
 // still released its descriptor, as on Linux.
@@ -44,13 +44,13 @@ struct Fault {
   // Every read stores at most this many bytes, when above 0, as a pipe
   // may.
   int read_bytes_per_call = 0;
-  // The first `truncate_failures` attempts to truncate the output through
-  // its handle fail with `truncate_error`, and the first
-  // `truncate_by_name_failures` by name with `truncate_by_name_error`.
-  int truncate_error = 0;
-  int truncate_failures = INT_MAX;
-  int truncate_by_name_error = 0;
-  int truncate_by_name_failures = INT_MAX;
+  // The first `empty_failures` attempts to empty the output through
+  // its handle fail with `empty_error`, and the first
+  // `empty_by_name_failures` by name with `empty_by_name_error`.
+  int empty_error = 0;
+  int empty_failures = INT_MAX;
+  int empty_by_name_error = 0;
+  int empty_by_name_failures = INT_MAX;
   // Moving a descriptor above the standard streams fails with this errno.
   int move_error = 0;
   // Every write to standard output fails with this errno.
@@ -63,9 +63,9 @@ struct Fault {
   int report_first_write_bytes = -1;
   // SIGINT arrives as the first write to standard output begins.
   bool interrupt_report = false;
-  // SIGINT arrives as each truncation of the output through its handle
+  // SIGINT arrives as each empty of the output through its handle
   // begins.
-  bool interrupt_truncate = false;
+  bool interrupt_empty = false;
   // SIGINT arrives right after this call too, whatever happens to the
   // struck one; 0: never.
   int interrupt_after_call = 0;

@@ -202,11 +202,11 @@ TEST(Posix, EmptiesAFileByName) {
   tovik_testing::Scratch scratch;
   scratch.write("answer", "104\r\n");
   const int next = next_descriptor();
-  EXPECT_TRUE(platform_truncate_by_name(scratch.path("answer").c_str()));
+  EXPECT_TRUE(platform_empty_by_name(scratch.path("answer").c_str()));
   EXPECT_EQ(scratch.read("answer"), "");
   EXPECT_EQ(next_descriptor(), next) << "the descriptor was left open";
-  EXPECT_FALSE(platform_truncate_by_name(scratch.path("gone/answer").c_str()));
-  EXPECT_FALSE(platform_truncate_by_name(scratch.path("absent").c_str()));
+  EXPECT_FALSE(platform_empty_by_name(scratch.path("gone/answer").c_str()));
+  EXPECT_FALSE(platform_empty_by_name(scratch.path("absent").c_str()));
   EXPECT_FALSE(scratch.exists("absent")) << "emptying by name made a file";
 }
 
@@ -218,7 +218,7 @@ TEST(PosixDeathTest, EmptyingAFifoWithoutAReaderReturns) {
   EXPECT_EXIT(
       {
         alarm(5);
-        _exit(platform_truncate_by_name(fifo.c_str()) ? 1 : 0);
+        _exit(platform_empty_by_name(fifo.c_str()) ? 1 : 0);
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -267,7 +267,7 @@ TEST(Posix, EmptyingATerminalDoesNotMakeItTheProcesses) {
                     "only a controlling terminal";
   }
   EXPECT_FALSE(becomes_controlling_terminal(
-      terminal, [](const char* name) { platform_truncate_by_name(name); }));
+      terminal, [](const char* name) { platform_empty_by_name(name); }));
   close(master);
 }
 

@@ -13,7 +13,7 @@
 #include "base/codes.h"
 #include "platform/platform.h"
 #include "platform/windows_calls.h"
-#include "platform/windows_codes.h"
+#include "platform/windows_codes_and_events.h"
 
 namespace tovik {
 namespace {
@@ -66,9 +66,9 @@ void (*g_on_interrupt)() = nullptr;
 // interrupt routine, and gives it back only if that routine returns
 // instead of ending the process.
 //
-// Creating a file and truncating one by name take no lock of their own,
+// Creating a file and emptying one by name take no lock of their own,
 // and need none. The output is created before the guard watches it, so
-// the routine has nothing of it to empty then; and truncating by name is
+// the routine has nothing of it to empty then; and emptying by name is
 // only ever part of emptying the output, which runs in the handler, lock
 // held, or in a fatal stop, which holds it for good.
 SRWLOCK g_file_lock = SRWLOCK_INIT;
@@ -165,14 +165,14 @@ int platform_close(Handle handle) {
   return 0;
 }
 
-bool platform_truncate(Handle handle) {
+bool platform_empty(Handle handle) {
   return with_file_lock([&] {
     const HANDLE h = as_handle(handle);
     return win_rewind(h) && win_set_end_of_file(h);
   });
 }
 
-bool platform_truncate_by_name(const char* name) {
+bool platform_empty_by_name(const char* name) {
   Handle handle = 0;
   if (open_handle(name, GENERIC_WRITE, TRUNCATE_EXISTING, &handle) != 0) {
     return false;

@@ -146,8 +146,8 @@ HANDLE win_create_file(const wchar_t* name, DWORD access, DWORD share,
   r.disposition = disposition;
   r.attributes = attributes;
   const bool to_empty = disposition == TRUNCATE_EXISTING;
-  if (to_empty && g_fault.truncate_by_name_error != 0) {
-    return fail(g_fault.truncate_by_name_error, INVALID_HANDLE_VALUE);
+  if (to_empty && g_fault.empty_by_name_error != 0) {
+    return fail(g_fault.empty_by_name_error, INVALID_HANDLE_VALUE);
   }
   if (!to_empty && struck()) return fail(g_fault.error, INVALID_HANDLE_VALUE);
   const HANDLE h = CreateFileW(name, access, share, nullptr, disposition,
@@ -195,7 +195,7 @@ BOOL win_rewind(HANDLE file) {
 
 BOOL win_set_end_of_file(HANDLE file) {
   record(CallKind::kSetEndOfFile, file);
-  if (g_fault.truncate_error != 0) return fail(g_fault.truncate_error, FALSE);
+  if (g_fault.empty_error != 0) return fail(g_fault.empty_error, FALSE);
   return SetEndOfFile(file);
 }
 

@@ -26,8 +26,8 @@ struct Fault {
   bool no_standard_output = false;
   // Every SetEndOfFile(), and every opening to empty by name, fails with
   // this error; 0: none.
-  DWORD truncate_error = 0;
-  DWORD truncate_by_name_error = 0;
+  DWORD empty_error = 0;
+  DWORD empty_by_name_error = 0;
   // At the end of the process, the recorded calls go to standard error,
   // one line each (write_calls()).
   bool report_calls = false;

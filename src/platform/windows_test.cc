@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/windows_codes.h"
+#include "platform/windows_codes_and_events.h"
 #include "platform/windows_faults.h"
 #include "testing/scratch.h"
 
@@ -61,7 +61,7 @@ TEST(Windows, OpensEachFileWithTheAccessItNeeds) {
                FILE_ATTRIBUTE_NORMAL)},
       {"empty the output by name",
        [](const std::string& name) {
-         return platform_truncate_by_name(name.c_str());
+         return platform_empty_by_name(name.c_str());
        },
        opening(GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL)},
@@ -160,12 +160,12 @@ TEST(Windows, PipeWithoutAWriterEndsTheInput) {
   CloseHandle(read_end);
 }
 
-TEST(Windows, TruncatesByName) {
+TEST(Windows, EmptiesByName) {
   tovik_testing::Scratch scratch;
   scratch.write("answer", "104\r\n");
-  EXPECT_TRUE(platform_truncate_by_name(scratch.path("answer").c_str()));
+  EXPECT_TRUE(platform_empty_by_name(scratch.path("answer").c_str()));
   EXPECT_EQ(scratch.read("answer"), "");
-  EXPECT_FALSE(platform_truncate_by_name(scratch.path("absent").c_str()));
+  EXPECT_FALSE(platform_empty_by_name(scratch.path("absent").c_str()));
   EXPECT_FALSE(std::filesystem::exists(scratch.path("absent")));
 }
 

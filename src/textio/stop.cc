@@ -46,7 +46,7 @@ void set_output_state(int state) {
 
 // Empties the output file if it may hold part of an answer and it can be
 // done: through its handle while that is open, the surest way, and by name
-// once the handle is gone or when truncating through it failed. When every
+// once the handle is gone or when emptying through it failed. When every
 // way fails, the file keeps what reached it. Does only what a POSIX signal
 // handler may do, for the interrupt routine.
 void empty_output() {
@@ -54,10 +54,9 @@ void empty_output() {
   if (state != kHandleOpen && state != kHandleGone) return;
   bool emptied =
       state == kHandleOpen &&
-      platform_truncate(__atomic_load_n(&g_output_handle, __ATOMIC_SEQ_CST));
+      platform_empty(__atomic_load_n(&g_output_handle, __ATOMIC_SEQ_CST));
   if (!emptied) {
-    emptied =
-        g_output_name[0] != '\0' && platform_truncate_by_name(g_output_name);
+    emptied = g_output_name[0] != '\0' && platform_empty_by_name(g_output_name);
   }
   if (emptied) set_output_state(kNoPartLeft);
 }

@@ -138,8 +138,8 @@ TEST_F(StopTest, InterruptAfterACleanCloseIsIgnored) {
 #endif
 }
 
-// A handle that every truncation refuses, so that the guard must empty the
-// file by name.
+// A handle that every empty through it refuses, so that the guard must empty
+// the file by name.
 const Handle kRefusedHandle = static_cast<Handle>(-1);
 
 // The guard keeps a name of up to 79 bytes, to empty the file by name, and
@@ -231,9 +231,9 @@ TEST_F(StopTest, FailedCreationDropsTheGuard) {
 
 #ifndef _WIN32
 // Once the output's descriptor is released, its number may go to another
-// file; the stop then empties the output by name and never truncates
+// file; the stop then empties the output by name and never empties
 // through that number.
-TEST_F(StopTest, GuardNeverTruncatesThroughAReleasedNumber) {
+TEST_F(StopTest, GuardNeverEmptiesThroughAReleasedNumber) {
   const std::string out = path("out");
   const std::string other = path("other");
   EXPECT_EXIT(

@@ -2,8 +2,8 @@
 // platform.h: the one mapping of GetLastError() onto the program's codes,
 // and the console handler, whose events wine cannot send.
 
-#ifndef TOVIK_PLATFORM_WINDOWS_CODES_H_
-#define TOVIK_PLATFORM_WINDOWS_CODES_H_
+#ifndef TOVIK_PLATFORM_WINDOWS_CODES_AND_EVENTS_H_
+#define TOVIK_PLATFORM_WINDOWS_CODES_AND_EVENTS_H_
 
 #include <stdint.h>
 
@@ -24,4 +24,4 @@ int on_console_event(uint32_t event);
 
 }  // namespace tovik
 
-#endif  // TOVIK_PLATFORM_WINDOWS_CODES_H_
+#endif  // TOVIK_PLATFORM_WINDOWS_CODES_AND_EVENTS_H_
