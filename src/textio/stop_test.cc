@@ -179,12 +179,12 @@ TEST_F(StopTest, GuardKeepsNamesOfUpToTheLongestLength) {
   EXPECT_EQ(tovik_testing::read_file(kept), "10");
 #ifndef _WIN32
   // No byte of the name kept before stays either: with "kept" kept
-  // relative to the folder, a file "\x01ept" is left alone too. (Windows
-  // takes no control byte in a name.)
-  const std::string one_byte_changed = folder +
-                                       "\x01"
-                                       "ept";
+  // relative to the folder, the files "\x01ept" and "k" are left alone
+  // too. (Windows takes no control byte in a name.)
+  const std::string one_byte_changed = folder + std::string(1, '\x01') + "ept";
+  const std::string first_byte = folder + "k";
   std::ofstream(one_byte_changed, std::ios::binary) << "10";
+  std::ofstream(first_byte, std::ios::binary) << "10";
   EXPECT_EXIT(
       {
         if (chdir(folder.c_str()) != 0) _exit(1);
@@ -194,7 +194,9 @@ TEST_F(StopTest, GuardKeepsNamesOfUpToTheLongestLength) {
       },
       ::testing::ExitedWithCode(101), "");
   EXPECT_EQ(tovik_testing::read_file(one_byte_changed), "10");
+  EXPECT_EQ(tovik_testing::read_file(first_byte), "10");
   std::filesystem::remove(one_byte_changed);
+  std::filesystem::remove(first_byte);
 #endif
   // A shorter name after a longer one is kept whole, and only it.
   const std::string longest =
