@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>  // for GTEST_SKIP
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>

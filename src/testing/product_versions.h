@@ -41,7 +41,9 @@ class EachProductVersion : public ::testing::TestWithParam<VersionUnderTest> {
     }
     tovik::use_version_for_tests(GetParam().version);
   }
-  void TearDown() override { tovik::use_version_for_tests(tovik::best_version()); }
+  void TearDown() override {
+    tovik::use_version_for_tests(tovik::best_version());
+  }
 };
 
 // The name of a version in the names of the tests.
