@@ -17,7 +17,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/places.h"
 #include "testing/folder_test.h"
 #include "textio/stop.h"
 
@@ -334,15 +333,13 @@ TEST_F(TextFileTest, PendingErrorStopsReadingAndWriting) {
   EXPECT_EQ(read_line_number(f), 1);
   close_file(f);
 
-  // A line waiting in the buffer does not reach the file after a failure,
-  // but the file still closes; and a line written after a failure stops
-  // the program with that failure's code.
+  // Neither a line written after a failure nor one waiting in the buffer
+  // reaches the file, but the file still closes.
   TextFile out{};
   create_output(out, path("out").c_str());
-  write_result_line(out, 12, kPlaceWriteAnswer);
+  write_result_line(out, 12);
   set_pending_error(106);
-  EXPECT_EXIT(write_result_line(out, 34, kPlaceWriteAnswer),
-              ::testing::ExitedWithCode(106), "");
+  write_result_line(out, 34);
   close_file(out);
   EXPECT_EQ(out.mode, kModeClosed);
   EXPECT_EQ(pending_error(), 106);
@@ -355,15 +352,12 @@ TEST_F(TextFileTest, PendingErrorStopsReadingAndWriting) {
 // error pending.
 TEST_F(TextFileTest, KeepsItsRulesOutsideTheFixedOrder) {
   {
-    SCOPED_TRACE("a line written while an error is pending stops the run");
+    SCOPED_TRACE("a line is not buffered while an error is pending");
     TextFile out{};
     create_output(out, path("out").c_str());
-    EXPECT_EXIT(
-        {
-          set_pending_error(106);
-          write_result_line(out, 34, kPlaceWriteAnswer);
-        },
-        ::testing::ExitedWithCode(106), "");
+    set_pending_error(106);
+    write_result_line(out, 34);
+    clear_pending_error();
     close_file(out);
     EXPECT_EQ(pending_error(), 0);
     EXPECT_EQ(file_bytes("out"), "");
@@ -375,13 +369,9 @@ TEST_F(TextFileTest, KeepsItsRulesOutsideTheFixedOrder) {
     // Without the guard, which would empty the file anyway, what the close
     // writes shows.
     unguard_output();
-    for (int i = 0; i < 12; ++i) {
-      write_result_line(out, -1000000, kPlaceWriteAnswer);  // 120 bytes
-    }
+    for (int i = 0; i < 12; ++i) write_result_line(out, -1000000);  // 120
     set_pending_error(106);
-    // A line would fill the buffer, and write it out.
-    EXPECT_EXIT(write_result_line(out, -1000000, kPlaceWriteAnswer),
-                ::testing::ExitedWithCode(106), "");
+    write_result_line(out, -1000000);  // would fill the buffer
     EXPECT_EQ(file_bytes("out"), "");
     close_file(out);
     EXPECT_EQ(file_bytes("out"), "");
@@ -464,8 +454,9 @@ TEST_F(TextFileTest, RejectsOperationsInTheWrongMode) {
   EXPECT_EQ(read_line_number(never_opened), 0);
   EXPECT_EQ(pending_error(), 104);
   clear_pending_error();
-  EXPECT_EXIT(write_result_line(never_opened, 1, kPlaceWriteAnswer),
-              ::testing::ExitedWithCode(105), "");
+  write_result_line(never_opened, 1);
+  EXPECT_EQ(pending_error(), 105);
+  clear_pending_error();
 
   TextFile f{};
   close_file(f);
@@ -476,8 +467,9 @@ TEST_F(TextFileTest, RejectsOperationsInTheWrongMode) {
   EXPECT_EQ(pending_error(), 104);
   clear_pending_error();
   close_file(f);
-  EXPECT_EXIT(write_result_line(f, 1, kPlaceWriteAnswer),
-              ::testing::ExitedWithCode(105), "");
+  write_result_line(f, 1);
+  EXPECT_EQ(pending_error(), 105);
+  clear_pending_error();
   close_file(f);
   EXPECT_EQ(pending_error(), 103) << "closing a closed file";
 }
@@ -496,7 +488,7 @@ TEST_F(TextFileTest, WritesSignedDecimalLines) {
   for (const auto& c : cases) {
     TextFile f{};
     create_output(f, path("out").c_str());
-    write_result_line(f, c.value, kPlaceWriteAnswer);
+    write_result_line(f, c.value);
     // Nothing reaches the file before the buffer fills or the file closes.
     EXPECT_EQ(file_bytes("out"), "");
     close_file(f);
@@ -513,14 +505,14 @@ TEST_F(TextFileTest, WritesOutAFullBuffer) {
     create_output(f, path("out").c_str());
     std::string expected;
     for (int32_t i = 0; i < (last < 0 ? 30 : 12); ++i) {
-      write_result_line(f, -1000000 - i, kPlaceWriteAnswer);
+      write_result_line(f, -1000000 - i);
       expected += std::to_string(-1000000 - i) + "\r\n";
       // Exactly the whole buffers written so far are in the file.
       EXPECT_EQ(file_bytes("out").size(),
                 expected.size() / kBufferSize * kBufferSize);
     }
     if (last > 0) {
-      write_result_line(f, last, kPlaceWriteAnswer);
+      write_result_line(f, last);
       expected += "1234567\r\n";
       EXPECT_EQ(file_bytes("out").size(), static_cast<size_t>(kBufferSize));
     }
@@ -539,7 +531,7 @@ TEST_F(TextFileTest, ReportsWriteFailureAtClose) {
   TextFile f{};
   create_output(f, "/dev/full");
   ASSERT_EQ(pending_error(), 0);
-  write_result_line(f, 7, kPlaceWriteAnswer);
+  write_result_line(f, 7);
   EXPECT_EQ(pending_error(), 0);
   close_file(f);
   EXPECT_EQ(pending_error(), 101);
