@@ -38,14 +38,22 @@ using tovik_testing::RunResult;
 // The status of a child that may not be traced.
 constexpr int kNotTraceable = 78;
 
-// A sanitizer's own code runs inside the stop, and its steps differ from
-// one run to the next.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-constexpr bool kSanitized = __has_feature(address_sanitizer);
+// Why the steps of the stop cannot be counted in this build, or nullptr:
+// a sanitizer's own code runs inside the stop, and its steps differ from
+// one run to the next; a coverage build writes out its counts as the stop
+// ends, millions of steps.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TOVIK_ADDRESS_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TOVIK_ADDRESS_SANITIZER)
+constexpr const char* kUncountable = "a sanitizer's own code runs in the stop";
+#elif defined(TOVIK_COVERAGE)
+constexpr const char* kUncountable =
+    "a coverage build writes out its counts as the stop ends";
 #else
-constexpr bool kSanitized = false;
+constexpr const char* kUncountable = nullptr;
 #endif
 
 // Whether SIGINT is among the blocked signals of process `pid`.
@@ -192,7 +200,7 @@ void hold_alone() {
 // steps of the hold alone and of its own entry, where formatting the report
 // alone takes hundreds; and it never lets them through again.
 TEST(FatalStop, HoldsInterruptsBackBeforeAnyOfItsWork) {
-  if (kSanitized) GTEST_SKIP() << "a sanitizer's own code runs in the stop";
+  if (kUncountable != nullptr) GTEST_SKIP() << kUncountable;
   const Trace alone =
       trace(reinterpret_cast<uintptr_t>(&hold_again), "", hold_alone);
   if (!alone.traceable) GTEST_SKIP() << "ptrace is not allowed here";
@@ -212,7 +220,7 @@ TEST(FatalStop, HoldsInterruptsBackBeforeAnyOfItsWork) {
 // the edges of the hold, the first and the last, and every 97th step
 // between: what the mask holds at each step is the test above.
 TEST(FatalStop, AnInterruptAtTheStopsInstants) {
-  if (kSanitized) GTEST_SKIP() << "a sanitizer's own code runs in the stop";
+  if (kUncountable != nullptr) GTEST_SKIP() << kUncountable;
   const Trace stop = trace(reinterpret_cast<uintptr_t>(&fatal_stop), "x\r\n",
                            run_on_malformed_input);
   if (!stop.traceable) GTEST_SKIP() << "ptrace is not allowed here";
