@@ -452,6 +452,15 @@ TEST(FaultBuild, APlanWhoseEventNeverComesEndsWith77) {
   }
 }
 
+// A struck call that interrupts, and an interrupt planned after that same
+// call, both come with the one SIGINT, so the run ends as an interrupt does.
+TEST(FaultBuild, TwoInterruptsPlannedOnOneCallBothCome) {
+  Fault fault = {.call = answer_write(), .event = Event::kInterrupt};
+  fault.interrupt_after_call = answer_write();
+  EXPECT_EQ(outcome(run_with_fault(example_input(), fault)),
+            (Outcome{255, "", ""}));
+}
+
 // Each plan counts the calls from 1 again, so that a second plan in one
 // process strikes the call it names.
 TEST(FaultBuild, EachPlanCountsTheCallsFromOne) {

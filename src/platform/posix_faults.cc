@@ -66,13 +66,15 @@ void interrupt(bool& came) {
   raise(SIGINT);
 }
 
-// Raises the planned interrupt once the call it follows has returned.
+// Raises the planned interrupt once the call it follows has returned. One
+// SIGINT serves both events when a plan puts them on the same call.
 void after_call(Injected injected) {
-  if (g_calls == g_fault.interrupt_after_call) {
-    interrupt(g_met.interrupt_after_call);
-  } else if (injected == Injected::kInterrupt) {
-    interrupt(g_met.call);
-  }
+  const bool after = g_calls == g_fault.interrupt_after_call;
+  const bool struck = injected == Injected::kInterrupt;
+  if (!after && !struck) return;
+  g_met.interrupt_after_call = g_met.interrupt_after_call || after;
+  g_met.call = g_met.call || struck;
+  raise(SIGINT);
 }
 
 // Gives true, with errno set to `error`, while `failures_left` lasts.
