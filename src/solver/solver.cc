@@ -230,8 +230,7 @@ int run() {
   read_problem(state, in);
   reflect_target(state);
   state.answer = find_answer(state);
-  write_result_line(out, state.answer);
-  check(kPlaceWriteAnswer);
+  write_result_line(out, state.answer, kPlaceWriteAnswer);
   close_files(in, out);
   return 0;
 }

@@ -111,13 +111,21 @@ void guard_output(Handle handle, const char* name) {
   set_output_state(kHandleOpen);
 }
 
-void output_releasing() {
-  if (g_pending_error != 0) empty_output();
-  if (output_state() == kHandleOpen) set_output_state(kHandleGone);
-}
-
-void output_released(bool whole) {
-  if (whole) set_output_state(kAnswerWhole);
+// The one call that releases a file, so that the compiler can keep the
+// system's close inline in it. The handle is taken by reference and read
+// after the empty, so that no register has to keep it across that call.
+void release_file(const Handle& handle, bool output) {
+  if (output) {
+    // After a failed write, the file is emptied through its handle while
+    // that is still open, the surest way to it.
+    if (g_pending_error != 0) empty_output();
+    if (output_state() == kHandleOpen) set_output_state(kHandleGone);
+  }
+  // The handle is gone afterwards, even when the close fails, and the
+  // close's code replaces that of a failed write.
+  const int code = platform_close(handle);
+  if (code != 0) set_pending_error(code);
+  if (output && g_pending_error == 0) set_output_state(kAnswerWhole);
 }
 
 // The digits are made by hand: snprintf() would bring the C library's

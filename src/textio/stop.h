@@ -25,7 +25,7 @@ void clear_pending_error();
 void check(Place place);
 
 // Prepares the process before any file is touched: a keyboard interrupt,
-// until the output holds the whole answer (output_released()), empties the
+// until the output holds the whole answer (release_file()), empties the
 // output file if the guard says so and ends the program with status 255
 // and no report; SIGXFSZ and SIGPIPE are blocked so that a
 // file-size limit or a closed pipe shows up as a write error. Never stops
@@ -43,14 +43,16 @@ void unguard_output();
 // by name (if the name has at most kMaxNameLength bytes) once it is gone or
 // when that fails.
 void guard_output(Handle handle, const char* name);
-// Right before the output's handle is released: after a failed write (an
-// error is pending) empties the file through the handle at once, the
-// surest way to it; from here on the handle may be gone.
-void output_releasing();
-// Once the output's handle is released, and `whole` when the file holds
-// the whole answer: an interrupt from then on is ignored, so that the
-// answer stays and the run ends with 0.
-void output_released(bool whole);
+// Releases the handle of a file, the output's (`output`) under the guard,
+// which it alone changes from then on: after a failed write (an error is
+// pending) it first empties the file through the handle, the surest way to
+// it; once the handle is gone, a stop or an interrupt empties the file by
+// name; and once it is released with no error pending, the file holds the
+// whole answer, and an interrupt is ignored from then on, so that the
+// answer stays and the run ends with 0. A failed release becomes the
+// pending error, in place of a write's; the handle is gone either way.
+// Never stops the program.
+void release_file(const Handle& handle, bool output);
 
 inline constexpr int kMaxNameLength = 79;
 

@@ -128,7 +128,7 @@ TEST_F(StopTest, InterruptAfterACleanCloseIsIgnored) {
         prepare_process();
         TextFile f{};
         create_output(f, name.c_str());
-        write_result_line(f, 42);
+        write_result_line(f, 42, kPlaceWriteAnswer);
         close_file(f);
         raise(SIGINT);
         platform_exit(pending_error());
@@ -243,8 +243,10 @@ TEST_F(StopTest, GuardNeverEmptiesThroughAReleasedNumber) {
         TextFile f{};
         create_output(f, out.c_str());
         std::ofstream(out, std::ios::binary) << "10";
-        output_releasing();
-        platform_close(f.handle);
+        // The release fails on a number already closed, so that the file
+        // holds no whole answer, and the number is free for another file.
+        close(static_cast<int>(f.handle));
+        release_file(f.handle, true);
         Handle reused = 0;
         if (platform_create_output(other.c_str(), &reused) != 0 ||
             reused != f.handle) {

@@ -230,6 +230,27 @@ bool read_behind_cut_line(TextFile& f, int digits, int32_t* value) {
   return value;
 }
 
+// Appends `value` in signed decimal and CR LF to the output buffer. The
+// digits are made by hand, as the report's are (stop.cc says why).
+void put_number_line(TextFile& f, int32_t value) {
+  // The magnitude is taken in unsigned arithmetic so that -2147483648 needs
+  // no special case.
+  uint32_t magnitude = static_cast<uint32_t>(value);
+  if (value < 0) {
+    put_byte(f, '-');
+    magnitude = 0u - magnitude;
+  }
+  uint8_t digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<uint8_t>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (count > 0) put_byte(f, digits[--count]);
+  put_byte(f, kCr);
+  put_byte(f, kLf);
+}
+
 }  // namespace
 
 void create_output(TextFile& f, const char* name) {
@@ -306,29 +327,13 @@ bool convert_token(const uint8_t* token, int length, int32_t* value) {
   return true;
 }
 
-// The digits are made by hand, as the report's are (stop.cc says why).
-void write_result_line(TextFile& f, int32_t value) {
-  if (pending_error() != 0) return;
-  if (f.mode != kModeOutput) {
+void write_result_line(TextFile& f, int32_t value, Place place) {
+  if (f.mode == kModeOutput) {
+    if (pending_error() == 0) put_number_line(f, value);
+  } else if (pending_error() == 0) {
     set_pending_error(kCodeNotOpenForOutput);
-    return;
   }
-  // The magnitude is taken in unsigned arithmetic so that -2147483648 needs
-  // no special case.
-  uint32_t magnitude = static_cast<uint32_t>(value);
-  if (value < 0) {
-    put_byte(f, '-');
-    magnitude = 0u - magnitude;
-  }
-  uint8_t digits[10];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<uint8_t>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (count > 0) put_byte(f, digits[--count]);
-  put_byte(f, kCr);
-  put_byte(f, kLf);
+  check(place);
 }
 
 void close_file(TextFile& f) {
@@ -337,15 +342,8 @@ void close_file(TextFile& f) {
     return;
   }
   const bool output = f.mode == kModeOutput;
-  if (output) {
-    flush_output(f);
-    output_releasing();
-  }
-  // The handle is gone afterwards, even when the close fails, and the
-  // close's code replaces that of a failed write.
-  const int code = platform_close(f.handle);
-  if (code != 0) set_pending_error(code);
-  if (output) output_released(pending_error() == 0);
+  if (output) flush_output(f);
+  release_file(f.handle, output);
   f.mode = kModeClosed;
 }
 

@@ -5,8 +5,8 @@
 // instead of stopping. Reading and writing do nothing while an error is
 // pending; creating, opening and closing go ahead all the same, and their
 // own failure replaces the pending code. The caller runs check() right
-// after each operation; open_files() and close_files() run their checks
-// themselves.
+// after each operation; open_files(), write_result_line() and
+// close_files() run their checks themselves.
 
 #ifndef TOVIK_TEXTIO_TEXT_FILE_H_
 #define TOVIK_TEXTIO_TEXT_FILE_H_
@@ -14,6 +14,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "base/places.h"
 #include "platform/platform.h"
 #include "textio/stop.h"
 
@@ -171,10 +172,10 @@ int read_buffered_lines(TextFile& f, int most, uint32_t largest, Take take) {
 bool convert_token(const uint8_t* token, int length, int32_t* value);
 
 // Appends `value` in signed decimal and CR LF to the output buffer, writing the
-// buffer out whenever it fills. Failures become the pending error
-// (kCodeDiskFull for a short write). Does nothing when an error is already
-// pending.
-void write_result_line(TextFile& f, int32_t value);
+// buffer out whenever it fills, and checks at `place`: a failure (105 when
+// `f` is not open for output, kCodeDiskFull for a short write) or an error
+// already pending, which leaves the buffer as it was, stops the program.
+void write_result_line(TextFile& f, int32_t value, Place place);
 
 // Closes `f`: an output file first writes out its buffer, and is released even
 // when that write fails, after it has been emptied through its handle. A

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/places.h"
 #include "testing/folder_test.h"
 #include "textio/stop.h"
 
@@ -333,13 +334,15 @@ TEST_F(TextFileTest, PendingErrorStopsReadingAndWriting) {
   EXPECT_EQ(read_line_number(f), 1);
   close_file(f);
 
-  // Neither a line written after a failure nor one waiting in the buffer
-  // reaches the file, but the file still closes.
+  // A line waiting in the buffer does not reach the file after a failure,
+  // but the file still closes; and a line written after a failure stops
+  // the program with that failure's code.
   TextFile out{};
   create_output(out, path("out").c_str());
-  write_result_line(out, 12);
+  write_result_line(out, 12, kPlaceWriteAnswer);
   set_pending_error(106);
-  write_result_line(out, 34);
+  EXPECT_EXIT(write_result_line(out, 34, kPlaceWriteAnswer),
+              ::testing::ExitedWithCode(106), "");
   close_file(out);
   EXPECT_EQ(out.mode, kModeClosed);
   EXPECT_EQ(pending_error(), 106);
@@ -352,12 +355,15 @@ TEST_F(TextFileTest, PendingErrorStopsReadingAndWriting) {
 // error pending.
 TEST_F(TextFileTest, KeepsItsRulesOutsideTheFixedOrder) {
   {
-    SCOPED_TRACE("a line is not buffered while an error is pending");
+    SCOPED_TRACE("a line written while an error is pending stops the run");
     TextFile out{};
     create_output(out, path("out").c_str());
-    set_pending_error(106);
-    write_result_line(out, 34);
-    clear_pending_error();
+    EXPECT_EXIT(
+        {
+          set_pending_error(106);
+          write_result_line(out, 34, kPlaceWriteAnswer);
+        },
+        ::testing::ExitedWithCode(106), "");
     close_file(out);
     EXPECT_EQ(pending_error(), 0);
     EXPECT_EQ(file_bytes("out"), "");
@@ -369,9 +375,13 @@ TEST_F(TextFileTest, KeepsItsRulesOutsideTheFixedOrder) {
     // Without the guard, which would empty the file anyway, what the close
     // writes shows.
     unguard_output();
-    for (int i = 0; i < 12; ++i) write_result_line(out, -1000000);  // 120
+    for (int i = 0; i < 12; ++i) {
+      write_result_line(out, -1000000, kPlaceWriteAnswer);  // 120 bytes
+    }
     set_pending_error(106);
-    write_result_line(out, -1000000);  // would fill the buffer
+    // A line would fill the buffer, and write it out.
+    EXPECT_EXIT(write_result_line(out, -1000000, kPlaceWriteAnswer),
+                ::testing::ExitedWithCode(106), "");
     EXPECT_EQ(file_bytes("out"), "");
     close_file(out);
     EXPECT_EQ(file_bytes("out"), "");
@@ -454,9 +464,8 @@ TEST_F(TextFileTest, RejectsOperationsInTheWrongMode) {
   EXPECT_EQ(read_line_number(never_opened), 0);
   EXPECT_EQ(pending_error(), 104);
   clear_pending_error();
-  write_result_line(never_opened, 1);
-  EXPECT_EQ(pending_error(), 105);
-  clear_pending_error();
+  EXPECT_EXIT(write_result_line(never_opened, 1, kPlaceWriteAnswer),
+              ::testing::ExitedWithCode(105), "");
 
   TextFile f{};
   close_file(f);
@@ -467,9 +476,8 @@ TEST_F(TextFileTest, RejectsOperationsInTheWrongMode) {
   EXPECT_EQ(pending_error(), 104);
   clear_pending_error();
   close_file(f);
-  write_result_line(f, 1);
-  EXPECT_EQ(pending_error(), 105);
-  clear_pending_error();
+  EXPECT_EXIT(write_result_line(f, 1, kPlaceWriteAnswer),
+              ::testing::ExitedWithCode(105), "");
   close_file(f);
   EXPECT_EQ(pending_error(), 103) << "closing a closed file";
 }
@@ -488,7 +496,7 @@ TEST_F(TextFileTest, WritesSignedDecimalLines) {
   for (const auto& c : cases) {
     TextFile f{};
     create_output(f, path("out").c_str());
-    write_result_line(f, c.value);
+    write_result_line(f, c.value, kPlaceWriteAnswer);
     // Nothing reaches the file before the buffer fills or the file closes.
     EXPECT_EQ(file_bytes("out"), "");
     close_file(f);
@@ -505,14 +513,14 @@ TEST_F(TextFileTest, WritesOutAFullBuffer) {
     create_output(f, path("out").c_str());
     std::string expected;
     for (int32_t i = 0; i < (last < 0 ? 30 : 12); ++i) {
-      write_result_line(f, -1000000 - i);
+      write_result_line(f, -1000000 - i, kPlaceWriteAnswer);
       expected += std::to_string(-1000000 - i) + "\r\n";
       // Exactly the whole buffers written so far are in the file.
       EXPECT_EQ(file_bytes("out").size(),
                 expected.size() / kBufferSize * kBufferSize);
     }
     if (last > 0) {
-      write_result_line(f, last);
+      write_result_line(f, last, kPlaceWriteAnswer);
       expected += "1234567\r\n";
       EXPECT_EQ(file_bytes("out").size(), static_cast<size_t>(kBufferSize));
     }
@@ -531,7 +539,7 @@ TEST_F(TextFileTest, ReportsWriteFailureAtClose) {
   TextFile f{};
   create_output(f, "/dev/full");
   ASSERT_EQ(pending_error(), 0);
-  write_result_line(f, 7);
+  write_result_line(f, 7, kPlaceWriteAnswer);
   EXPECT_EQ(pending_error(), 0);
   close_file(f);
   EXPECT_EQ(pending_error(), 101);
