@@ -24,28 +24,96 @@
 # runs past the time limit, counts as caught. Runs on demand, not in CI:
 # doc/testing.md says how to read the survivors.
 #
-#   tools/mutate.sh [--jobs N] [--timeout SECONDS] [--list] [FILE...]
+# The survivors that change nothing the program does or costs are listed
+# in tests/mutants/equivalent.tsv, with why: FILE, KIND, the line as the
+# mutant has it (without its indent), and the reason, separated by tabs.
+# A line covers every mutant of its file of that kind and line. A
+# survivor listed there is counted as equivalent and not printed among the
+# survivors; a listed line whose mutants were all caught is printed apart,
+# since it no longer belongs in the list.
+#
+#   tools/mutate.sh [--jobs N] [--timeout SECONDS] [--list] [--equivalent]
+#                   [FILE...]
+#   tools/mutate.sh --mark
 #
 # FILE defaults to every source of the program's code. --list prints the
-# mutants without running them. The mutants run in a fixed shuffled order,
-# so that the first results already cover every file. The report lands in
-# build/mutants/.
+# mutants without running them. --equivalent runs only the listed
+# equivalent ones, to check that each still survives. --mark prints the
+# last run's report again, against the list as it is now. The mutants run
+# in a fixed shuffled order, so that the first results already cover
+# every file. The report lands in build/mutants/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 jobs=$(($(nproc) / 2 > 0 ? $(nproc) / 2 : 1))
 timeout=300
 list_only=0
+only_equivalent=0
+mark_only=0
 files=()
 while (($# > 0)); do
   case $1 in
     --jobs) jobs=$2 && shift 2 ;;
     --timeout) timeout=$2 && shift 2 ;;
     --list) list_only=1 && shift ;;
+    --equivalent) only_equivalent=1 && shift ;;
+    --mark) mark_only=1 && shift ;;
     *) files+=("$1") && shift ;;
   esac
 done
-if ((${#files[@]} == 0)); then
+out=build/mutants
+equivalent=tests/mutants/equivalent.tsv
+# An awk start that reads the list into listed[], by the keys FILE, KIND
+# and the mutant's line.
+read_list='
+  BEGIN {
+    while ((getline row <list) > 0) {
+      if (row ~ /^#/ || row == "") continue
+      split(row, f, "\t")
+      listed[f[1] "\t" f[2] "\t" f[3]] = 1
+    }
+  }'
+
+# Prints the report of $out/results.tsv: the counts, the survivors that
+# the list of equivalent ones does not hold, and the listed ones that were
+# caught. A result's key is its file, kind and line as the list has them.
+report() {
+  local seconds=$1
+  awk -F'\t' -v list="$equivalent" -v seconds="$seconds" "$read_list"'
+    {
+      file = $3
+      sub(/:[0-9]+$/, "", file)
+      key = file "\t" $4 "\t" $5
+      if ($1 == "caught") {
+        caught++
+        if (key in listed) taken[key] = $3 "\t" $4 "\t" $5
+      } else if (key in listed) {
+        same++
+        survived[key] = 1
+      } else {
+        left[++n] = $3 "\t" $4 "\t" $5
+      }
+    }
+    END {
+      printf "mutate: %d of %d caught, %d equivalent (%s), %d survived%s\n",
+        caught, NR, same, list, n, seconds == "" ? "" : ", in " seconds " s"
+      for (i = 1; i <= n; i++) print left[i]
+      # A listed line stands while one of its mutants survives: two lines
+      # of a file can be the same.
+      for (key in taken) if (!(key in survived)) wrongly[++w] = taken[key]
+      if (w > 0) print "mutate: caught, though " list " lists them:"
+      for (i = 1; i <= w; i++) print wrongly[i]
+    }' "$out/results.tsv"
+}
+
+if ((mark_only)); then
+  report ""
+  exit 0
+fi
+if ((${#files[@]} == 0 && only_equivalent)); then
+  mapfile -t files < <(grep -v -e '^#' -e '^$' "$equivalent" | cut -f1 |
+    sort -u)
+elif ((${#files[@]} == 0)); then
   mapfile -t files < <(git ls-files 'src/base/*.h' 'src/solver/*.cc' \
     'src/solver/*.h' 'src/solver/*.inc' 'src/textio/*.cc' 'src/textio/*.h' \
     src/platform/posix.cc src/platform/posix_calls.cc \
@@ -62,10 +130,18 @@ if printf '%s\n' "${files[@]}" | grep -q '^src/platform/windows'; then
   builds+=(windows)
 fi
 
-out=build/mutants
 mkdir -p "$out"
 
 tools/mutants.pl "${files[@]}" >"$out/mutants.tsv"
+if ((only_equivalent)); then
+  awk -F'\t' -v list="$equivalent" "$read_list"'
+    {
+      mutated = $5
+      sub(/^ +/, "", mutated)
+      if (($1 "\t" $3 "\t" mutated) in listed) print
+    }' "$out/mutants.tsv" >"$out/listed.tsv"
+  mv "$out/listed.tsv" "$out/mutants.tsv"
+fi
 total=$(wc -l <"$out/mutants.tsv")
 if ((list_only)); then
   cat "$out/mutants.tsv"
@@ -134,6 +210,7 @@ run_mutant() {
 export -f run_mutant
 export out timeout
 
+rm -f "$out"/results*.tsv
 start=$SECONDS
 for ((w = 0; w < jobs; w++)); do
   awk '{ print NR "\t" $0 }' "$out/mutants.tsv" |
@@ -144,9 +221,5 @@ for ((w = 0; w < jobs; w++)); do
 done
 wait
 
-sort -t$'\t' -k2,2n "$out"/results*.tsv >"$out/results.tsv"
-caught=$(grep -c '^caught' "$out/results.tsv" || true)
-survived=$(grep -c '^survived' "$out/results.tsv" || true)
-echo "mutate: $caught of $total caught, $survived survived," \
-  "in $((SECONDS - start)) s"
-grep '^survived' "$out/results.tsv" | cut -f3- || true
+sort -t$'\t' -k2,2n "$out"/results[0-9]*.tsv >"$out/results.tsv"
+report $((SECONDS - start))
