@@ -19,8 +19,11 @@
 # of the musl binary's speed and size (its instruction budgets, its one
 # page of data, its baseline functions) and its system calls under strace,
 # and the unit tests of the asan build, which catch a slip that reaches
-# past an array. A mutant of the Windows module meets every test of the
-# windows build under wine instead. A mutant that does not build, or that
+# past an array. A mutant of the products meets the arm64-musl build's
+# tests of the products, the examples and its instruction budgets under
+# qemu too, where arm64's musl is installed, since that code is built for
+# aarch64 alone in part. A mutant of the Windows module meets every test
+# of the windows build under wine instead. A mutant that does not build, or that
 # runs past the time limit, counts as caught. Runs on demand, not in CI:
 # doc/testing.md says how to read the survivors.
 #
@@ -129,6 +132,16 @@ fi
 if printf '%s\n' "${files[@]}" | grep -q '^src/platform/windows'; then
   builds+=(windows)
 fi
+arm64=0
+if printf '%s\n' "${files[@]}" | grep -q '^src/solver/products'; then
+  if tools/install_packages.sh --installed arm64; then
+    builds+=(arm64-musl)
+    arm64=1
+  else
+    echo "mutate: the products' aarch64 code goes untested: arm64's musl" \
+      "is missing (tools/install_packages.sh arm64 installs it)"
+  fi
+fi
 
 mkdir -p "$out"
 
@@ -186,7 +199,13 @@ tests_pass() {
       >/dev/null 2>&1 &&
     timeout "$timeout" cmake --build --preset asan -j 2 --target tovik_tests \
       >/dev/null 2>&1 &&
-    timeout "$timeout" build/asan/tovik_tests >/dev/null 2>&1
+    timeout "$timeout" build/asan/tovik_tests >/dev/null 2>&1 &&
+    if ((arm64)) && [[ $file == src/solver/products* ]]; then
+      timeout "$timeout" cmake --build --preset arm64-musl -j 2 >/dev/null 2>&1 &&
+        timeout "$timeout" ctest --test-dir build/arm64-musl -R \
+          'Products/|Versions/|tovik_examples|tovik_instructions' \
+          >/dev/null 2>&1
+    fi
 }
 export -f tests_pass
 
@@ -208,7 +227,7 @@ run_mutant() {
     "$kind" "${mutated#"${mutated%%[! ]*}"}"
 }
 export -f run_mutant
-export out timeout
+export out timeout arm64
 
 rm -f "$out"/results*.tsv
 start=$SECONDS
