@@ -15,17 +15,18 @@
 # the test-only code are left alone. Each mutant builds in a copy of the
 # tree of its own worker and meets, in turn, until one fails: the quick
 # tests of the debug build (the unit tests, the fault sweep, the reader's
-# enumeration and the examples), every test of the debug build, the checks
-# of the musl binary's speed and size (its instruction budgets, its one
-# page of data, its baseline functions) and its system calls under strace,
-# and the unit tests of the asan build, which catch a slip that reaches
-# past an array. A mutant of the products meets the arm64-musl build's
-# tests of the products, the examples and its instruction budgets under
-# qemu too, where arm64's musl is installed, since that code is built for
-# aarch64 alone in part. A mutant of the Windows module meets every test
-# of the windows build under wine instead. A mutant that does not build, or that
-# runs past the time limit, counts as caught. Runs on demand, not in CI:
-# doc/testing.md says how to read the survivors.
+# enumeration and the examples), every test of the debug build but the
+# check of the list below (which a mutant of a listed line fails), the
+# checks of the musl binary's speed and size (its instruction budgets, its
+# one page of data, its baseline functions) and its system calls under
+# strace, and the unit tests of the asan build, which catch a slip that
+# reaches past an array. A mutant of the products meets the arm64-musl
+# build's tests of the products, the examples and its instruction budgets
+# under qemu too, where arm64's musl is installed, since that code is
+# built for aarch64 alone in part. A mutant of the Windows module meets
+# every test of the windows build under wine instead. A mutant that does
+# not build, or that runs past the time limit, counts as caught. Runs on
+# demand, not in CI: doc/testing.md says how to read the survivors.
 #
 # The survivors that change nothing the program does or costs are listed
 # in tests/mutants/equivalent.tsv, with why: FILE, KIND, the line as the
@@ -191,7 +192,7 @@ tests_pass() {
         ./tovik_fault_tests >/dev/null 2>&1 &&
         ./tovik_reads_tests >/dev/null 2>&1 &&
         ../../examples/run.sh ./tovik >/dev/null 2>&1' &&
-      timeout "$timeout" ctest -j 2 >/dev/null 2>&1) &&
+      timeout "$timeout" ctest -j 2 -E '^tovik_mutants$' >/dev/null 2>&1) &&
     timeout "$timeout" cmake --build --preset musl -j 2 --target tovik \
       tovik_baseline make_input tovik_syscall_tests >/dev/null 2>&1 &&
     timeout "$timeout" ctest --test-dir build/musl -R \
