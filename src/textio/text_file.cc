@@ -327,6 +327,9 @@ bool convert_token(const uint8_t* token, int length, int32_t* value) {
   return true;
 }
 
+// Of the shapes of these tests that do the same, this one keeps the
+// aarch64 count where it was: bench/README.md says how code here moves the
+// padding of a loop in `main`.
 void write_result_line(TextFile& f, int32_t value, Place place) {
   if (f.mode == kModeOutput) {
     if (pending_error() == 0) put_number_line(f, value);
