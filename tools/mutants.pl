@@ -5,9 +5,43 @@
 # static_assert, templates, operators and lines with strings are left
 # alone. tests/mutants_test.sh holds it to a fixture.
 #
-#   tools/mutants.pl FILE...
+# With --equivalent LIST it prints only the mutants that LIST (the known
+# equivalent ones, tests/mutants/equivalent.tsv) names, by FILE, KIND and
+# the mutant's line without its indent, of the files that LIST names when
+# no FILE is given; and it fails, after saying which, when a line of LIST
+# is not those three fields and a reason, is there twice, or names a
+# mutant of a FILE that today's code does not make.
+#
+#   tools/mutants.pl [--equivalent LIST] [FILE...]
 use strict;
 use warnings;
+my ($list, %listed, %named, $broken);
+if (@ARGV >= 2 && $ARGV[0] eq "--equivalent") {
+  (undef, $list) = splice(@ARGV, 0, 2);
+  open(my $in, "<", $list) or die "$list: $!";
+  while (my $row = <$in>) {
+    chomp $row;
+    next if $row =~ /^(#|$)/;
+    my @f = split(/\t/, $row, -1);
+    if (@f != 4 || $f[3] eq "") {
+      print STDERR "$list:$.: not FILE, KIND, LINE and WHY: $row\n";
+      $broken = 1;
+      next;
+    }
+    my $key = join("\t", @f[0 .. 2]);
+    if ($listed{$key}) {
+      print STDERR "$list:$.: listed before, on line $listed{$key}: $row\n";
+      $broken = 1;
+    }
+    $listed{$key} = $.;
+  }
+  close($in);
+  if (!@ARGV) {
+    my %files = map { (split(/\t/))[0] => 1 } keys %listed;
+    @ARGV = sort keys %files;
+  }
+}
+my %mutated_files = map { $_ => 1 } @ARGV;
 my @kinds = (
   # [kind, pattern, replacement as a function of the match]
   ["compare", qr/(?<![<>=!&|+\-*\/%^])(<=|>=|==|!=|<|>)(?![<>=])/,
@@ -75,7 +109,21 @@ for my $file (@ARGV) {
     }
     for my $m (@found) {
       next if $m->[1] eq $line;
+      if (defined $list) {
+        (my $bare = $m->[1]) =~ s/^ +//;
+        my $key = join("\t", $file, $m->[0], $bare);
+        next unless $listed{$key};
+        $named{$key} = 1;
+      }
       print join("\t", $file, $n + 1, $m->[0], $line, $m->[1]), "\n";
     }
   }
 }
+if (defined $list) {
+  for my $key (sort { $listed{$a} <=> $listed{$b} } keys %listed) {
+    next if $named{$key} || !$mutated_files{(split(/\t/, $key))[0]};
+    print STDERR "$list:$listed{$key}: no such mutant today: $key\n";
+    $broken = 1;
+  }
+}
+exit($broken ? 1 : 0);

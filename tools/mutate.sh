@@ -67,23 +67,19 @@ while (($# > 0)); do
 done
 out=build/mutants
 equivalent=tests/mutants/equivalent.tsv
-# An awk start that reads the list into listed[], by the keys FILE, KIND
-# and the mutant's line.
-read_list='
-  BEGIN {
-    while ((getline row <list) > 0) {
-      if (row ~ /^#/ || row == "") continue
-      split(row, f, "\t")
-      listed[f[1] "\t" f[2] "\t" f[3]] = 1
-    }
-  }'
-
 # Prints the report of $out/results.tsv: the counts, the survivors that
 # the list of equivalent ones does not hold, and the listed ones that were
 # caught. A result's key is its file, kind and line as the list has them.
 report() {
   local seconds=$1
-  awk -F'\t' -v list="$equivalent" -v seconds="$seconds" "$read_list"'
+  awk -F'\t' -v list="$equivalent" -v seconds="$seconds" '
+    BEGIN {
+      while ((getline row <list) > 0) {
+        if (row ~ /^#/ || row == "") continue
+        split(row, f, "\t")
+        listed[f[1] "\t" f[2] "\t" f[3]] = 1
+      }
+    }
     {
       file = $3
       sub(/:[0-9]+$/, "", file)
@@ -115,8 +111,8 @@ if ((mark_only)); then
   exit 0
 fi
 if ((${#files[@]} == 0 && only_equivalent)); then
-  mapfile -t files < <(grep -v -e '^#' -e '^$' "$equivalent" | cut -f1 |
-    sort -u)
+  mapfile -t files < <(tools/mutants.pl --equivalent "$equivalent" |
+    cut -f1 | sort -u)
 elif ((${#files[@]} == 0)); then
   mapfile -t files < <(git ls-files 'src/base/*.h' 'src/solver/*.cc' \
     'src/solver/*.h' 'src/solver/*.inc' 'src/textio/*.cc' 'src/textio/*.h' \
@@ -146,15 +142,10 @@ fi
 
 mkdir -p "$out"
 
-tools/mutants.pl "${files[@]}" >"$out/mutants.tsv"
 if ((only_equivalent)); then
-  awk -F'\t' -v list="$equivalent" "$read_list"'
-    {
-      mutated = $5
-      sub(/^ +/, "", mutated)
-      if (($1 "\t" $3 "\t" mutated) in listed) print
-    }' "$out/mutants.tsv" >"$out/listed.tsv"
-  mv "$out/listed.tsv" "$out/mutants.tsv"
+  tools/mutants.pl --equivalent "$equivalent" "${files[@]}" >"$out/mutants.tsv"
+else
+  tools/mutants.pl "${files[@]}" >"$out/mutants.tsv"
 fi
 total=$(wc -l <"$out/mutants.tsv")
 if ((list_only)); then
